@@ -1,0 +1,85 @@
+#pragma once
+// The game window as a plain object: every element the rules read or write,
+// the window-level variables, and the event handlers. The Qt view mirrors the
+// elements onto widgets and forwards the player's presses; the rules live here.
+
+#include "Controls.h"
+#include "Dice.h"
+#include "IndexedArray.h"
+#include "Seams.h"
+
+#include <cstdint>
+#include <string>
+
+// The outside world, as the window model sees it.
+struct Platform {
+    RandomSource& random;
+    Dialogs& dialogs;
+    Sound& sound;
+    FrameClock& clock;
+    TextMeasure& text;
+    Program& program;
+    HighScoreStore& store;
+};
+
+class Form1 {
+public:
+    explicit Form1(const Platform& platform);
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // Score sheet: row i is the toggle chkScore(i) with its cell lblScore(i).
+    IndexedArray<ToggleButton, 0, 12> chkScore;
+    IndexedArray<Label, 0, 12> lblScore;
+    ToggleButton chkBonusPentaro;
+    Label lblTopSubScore, lblBonusScore, lblTopScore, lblBottomScore, lblTotalScore;
+
+    // Turn elements.
+    CommandButton cmdRoll, cmdSetScore;
+    IndexedArray<ToggleButton, 1, 5> chkHold;
+    IndexedArray<PictureBox, 1, 5> picDice;
+    FaceImages imgDice;
+
+    // The stored best score on show.
+    TextBox txtHighName1, txtHighName2, txtHighScore;
+
+    // Window-level variables.
+    DiceArray DiceValues;
+    std::int16_t RollNumber = 0;
+    bool Updating = false;
+    std::string HighName;
+    double HighScore = 0;
+
+    // True while the dice move; the view takes no input then.
+    bool Rolling() const { return rolling_; }
+
+    // Event handlers.
+    void Form_Load();
+    void cmdRoll_Click();
+    void chkScore_Click(std::int16_t Index);
+    void chkBonusPentaro_Click();
+    void cmdSetScore_Click();
+    void mnuNew_Click();
+    void mnuExit_Click();
+
+    // The file beside the program that keeps the best score.
+    std::string HighScorePath() const;
+
+private:
+    void DisplayAndSaveDiceValues(PictureBox& picbox);
+    std::int16_t ScoreValue(std::int16_t Index) const;
+    std::string CreateDiceString() const;
+    void NewHighScore();
+    void BeginNewGame();
+    void LoadAndShowHighScore();
+
+    void categoryPass();
+    void animateRoll();
+    void setTotals();
+    bool closeRows();
+    void prepareNextTurn();
+    void endGame();
+
+    Platform platform_;
+    bool rolling_ = false;
+};

@@ -1,0 +1,6 @@
+#include "Module1.h"
+
+void PlayRollSound(Program& program, Sound& sound)
+{
+    sound.PlayAsync(program.Folder() + "/Rollsound.wav");
+}

@@ -1,0 +1,146 @@
+#pragma once
+// Scripted stand-ins for the outside world, so whole games play without a
+// display, a clock, a disk or a sound card.
+
+#include "ClockSeededRandom.h"
+#include "Form1.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class FakeRandom : public RandomSource {
+public:
+    std::deque<double> script; // drawn first; then a seeded generator
+    int randomized = 0;
+    std::mt19937_64 fallback{12345};
+
+    void Randomize() override { ++randomized; }
+    double Rnd() override
+    {
+        if (script.empty())
+            return ClockSeededRandom::ToUnit(fallback());
+        double r = script.front();
+        script.pop_front();
+        return r;
+    }
+    // The draw that makes a die show face v.
+    static double For(int v) { return (v - 0.5) / 6.0; }
+};
+
+struct MsgBoxCall {
+    std::string prompt;
+    MsgBoxStyle style;
+    std::optional<std::string> title;
+};
+struct InputBoxCall {
+    std::string prompt, title, defaultText;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    std::deque<int> answers;             // for Yes/No boxes; No when none is left
+    std::deque<std::string> names;       // for input boxes; the default text when none is left
+    std::vector<MsgBoxCall> boxes;
+    std::vector<InputBoxCall> inputs;
+    int defaultYesNo = AnswerNo;
+    std::function<void(const std::string&)> onBox; // sees the window as the box opens
+
+    int MsgBox(const std::string& prompt, MsgBoxStyle style, const std::optional<std::string>& title) override
+    {
+        boxes.push_back({prompt, style, title});
+        if (onBox)
+            onBox(prompt);
+        if (style == MsgBoxStyle::OkOnly || style == MsgBoxStyle::OkExclamation)
+            return AnswerOk;
+        if (answers.empty())
+            return defaultYesNo;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override
+    {
+        inputs.push_back({prompt, title, defaultText});
+        if (names.empty())
+            return defaultText;
+        std::string n = names.front();
+        names.pop_front();
+        return n;
+    }
+};
+
+class FakeSound : public Sound {
+public:
+    std::vector<std::string> played;
+    void PlayAsync(const std::string& path) override { played.push_back(path); }
+};
+
+// Time moves only when the game waits; each wait ends just past its deadline.
+class VirtualClock : public FrameClock {
+public:
+    double now = 1000.0;
+    std::vector<double> waits; // length of each wait
+    std::function<void()> duringWait;
+
+    double Now() override { return now; }
+    void WaitUntilAfter(double deadline) override
+    {
+        if (duringWait)
+            duringWait();
+        double next = deadline > now ? deadline + 1e-6 : now;
+        waits.push_back(next - now);
+        now = next;
+    }
+};
+
+// Every character is 45 twips wide, so 83 characters fill a name box exactly.
+class FakeTextMeasure : public TextMeasure {
+public:
+    int TextWidth(const std::string& text) override { return int(text.size()) * 45; }
+};
+
+class FakeProgram : public Program {
+public:
+    bool ended = false;
+    std::string Folder() override { return "/games/pentaro"; }
+    void End() override { ended = true; }
+};
+
+class FakeStore : public HighScoreStore {
+public:
+    std::map<std::string, HighScoreRecord> files;
+    std::optional<std::string> failure; // set to make every save fail
+    int loads = 0, saves = 0;
+
+    HighScoreRecord Load(const std::string& path) override
+    {
+        ++loads;
+        auto it = files.find(path);
+        return it == files.end() ? HighScoreRecord{} : it->second;
+    }
+    std::optional<std::string> Save(const std::string& path, const std::string& name, double score) override
+    {
+        ++saves;
+        if (failure)
+            return failure;
+        files[path] = {name, score};
+        return std::nullopt;
+    }
+};
+
+struct FakePlatform {
+    FakeRandom random;
+    FakeDialogs dialogs;
+    FakeSound sound;
+    VirtualClock clock;
+    FakeTextMeasure text;
+    FakeProgram program;
+    FakeStore store;
+
+    Platform platform() { return {random, dialogs, sound, clock, text, program, store}; }
+};

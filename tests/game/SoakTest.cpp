@@ -1,0 +1,160 @@
+// Thousands of games by a random player, checking the sheet's promises after
+// every handler.
+#include "GameFixture.h"
+
+#include "Conversions.h"
+#include "Scoring.h"
+
+#include <random>
+
+namespace {
+
+class RandomPlayer {
+public:
+    RandomPlayer(Form1& form, std::mt19937& rng) : form_(form), rng_(rng) {}
+
+    // One press of something the player could press now.
+    void act()
+    {
+        int pick = chance(1000) / 10;
+        if (chance(1000) == 0) {
+            form_.mnuNew_Click();
+        } else if (form_.cmdSetScore.Enabled && pick < 30) {
+            form_.cmdSetScore_Click();
+        } else if (form_.cmdRoll.Enabled && pick < 60) {
+            form_.cmdRoll_Click();
+        } else if (pick < 75) {
+            holdMostCommonFace();
+        } else if (pick < 80) {
+            form_.chkHold(1 + chance(5)).Press();
+        } else if (pick < 88) {
+            form_.chkBonusPentaro.Press();
+        } else {
+            form_.chkScore(chance(13)).Press();
+        }
+    }
+
+private:
+    int chance(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    // Chases five of a kind, so that the bonus gets played too.
+    void holdMostCommonFace()
+    {
+        int count[7] = {};
+        for (int k = 1; k <= 5; ++k)
+            ++count[int(FaceNumber(form_.DiceValues(k)))];
+        int best = 1;
+        for (int f = 2; f <= 6; ++f)
+            if (count[f] > count[best])
+                best = f;
+        for (int k = 1; k <= 5; ++k)
+            if ((FaceNumber(form_.DiceValues(k)) == best) != (form_.chkHold(k).Value() == 1))
+                form_.chkHold(k).Press();
+    }
+
+    Form1& form_;
+    std::mt19937& rng_;
+};
+
+bool tentative(const Form1& form, int row)
+{
+    return form.chkScore(row).Enabled && form.chkScore(row).Value() == 1;
+}
+bool bonusTentative(const Form1& form)
+{
+    return form.chkBonusPentaro.Enabled && form.chkBonusPentaro.Value() == 1;
+}
+
+void checkSheet(const Form1& form)
+{
+    int pending = bonusTentative(form);
+    double upper = 0, lower = 0;
+    for (int i = 0; i <= 12; ++i) {
+        const Label& cell = form.lblScore(i);
+        if (tentative(form, i)) {
+            ++pending;
+            ASSERT_EQ(cell.ForeColor, Red);
+            ASSERT_EQ(cell.Caption, NumberText(ScoreValue(form.DiceValues, std::int16_t(i))));
+            ASSERT_EQ(cell.Tag, cell.Caption);
+            continue;
+        }
+        if (form.chkScore(i).Value() == 0) {
+            ASSERT_EQ(cell.Caption, "");
+            ASSERT_EQ(cell.ForeColor, Black);
+            continue;
+        }
+        // Committed; cell 11 may carry a tentative bonus over its saved value.
+        const bool bonusShown = i == PentaroRow && cell.ForeColor == Red;
+        ASSERT_TRUE(cell.ForeColor == Black || bonusShown) << i;
+        double value = LenientNumber(bonusShown ? cell.Tag : cell.Caption);
+        (i <= 5 ? upper : lower) += value;
+    }
+    ASSERT_LE(pending, 1);
+    ASSERT_EQ(form.cmdSetScore.Enabled, pending == 1);
+    if (bonusTentative(form)) {
+        ASSERT_EQ(form.lblScore(PentaroRow).ForeColor, Red);
+    }
+
+    const double bonus = upper >= 63 ? 35 : 0;
+    ASSERT_EQ(form.lblTopSubScore.Caption, NumberText(upper));
+    ASSERT_EQ(form.lblBonusScore.Caption, NumberText(bonus));
+    ASSERT_EQ(form.lblTopScore.Caption, NumberText(upper + bonus));
+    ASSERT_EQ(form.lblBottomScore.Caption, NumberText(lower));
+    ASSERT_EQ(form.lblTotalScore.Caption, NumberText(upper + bonus + lower));
+}
+
+// Nothing left to play: every row committed, and the bonus hidden or spent.
+bool finished(const Form1& form)
+{
+    for (int i = 0; i <= 12; ++i)
+        if (form.chkScore(i).Value() == 0)
+            return false;
+    return !form.chkBonusPentaro.Visible || form.chkBonusPentaro.Value() == 1;
+}
+
+} // namespace
+
+TEST_F(GameTest, RandomPlayerSoak)
+{
+    std::mt19937 rng(20261222);
+    RandomPlayer player(*form, rng);
+    fake.dialogs.defaultYesNo = AnswerYes;
+
+    int games = 0, bonuses = 0, bonusTurns = 0;
+    bool sawGameOver = false;
+    fake.dialogs.onBox = [&](const std::string& prompt) {
+        if (prompt.rfind("Game over, you have ", 0) != 0)
+            return;
+        sawGameOver = true;
+        ++games;
+        EXPECT_TRUE(finished(*form));
+        EXPECT_EQ(prompt, "Game over, you have " + form->lblTotalScore.Caption + " points!");
+    };
+
+    while (games < 3000) {
+        bool committing = form->cmdSetScore.Enabled;
+        std::string before = form->lblScore(PentaroRow).Tag;
+        int open = 0;
+        for (int i = 0; i <= 12; ++i)
+            open += form->chkScore(i).Value() == 0;
+
+        sawGameOver = false;
+        player.act();
+        if (committing && !form->cmdSetScore.Enabled && !sawGameOver) {
+            // A commit that did not end the game leaves something to play.
+            ASSERT_FALSE(finished(*form));
+            bonuses += form->lblScore(PentaroRow).Tag != before && before != "";
+            bonusTurns += open == 0;
+        }
+        checkSheet(*form);
+        if (HasFatalFailure())
+            return;
+        fake.clock.waits.clear();
+        fake.sound.played.clear();
+        fake.dialogs.boxes.clear();
+        fake.dialogs.inputs.clear();
+    }
+    // The player did meet the rare paths.
+    EXPECT_GT(bonuses, 10);
+    EXPECT_GT(bonusTurns, 0);
+}
