@@ -19,6 +19,10 @@ public:
     void PlayAsync(const std::string& path) override;
 
 private:
+    struct Effect {
+        std::unique_ptr<QSoundEffect> effect;
+        int loads = 0;
+    };
     // One effect per file, decoded once and replayed at every roll.
-    std::map<std::string, std::unique_ptr<QSoundEffect>> m_effects;
+    std::map<std::string, Effect> m_effects;
 };
