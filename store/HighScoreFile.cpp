@@ -1,11 +1,49 @@
 #include "HighScoreFile.h"
 
-HighScoreRecord HighScoreFile::Load(const std::string&)
+#include "HighScoreFormat.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QString qtPath(const std::string& path) { return QString::fromStdString(path); }
+
+// Qt's own reason, unless it has none worth showing.
+std::string reason(const QFileDevice& file)
 {
-    return {};
+    QString text = file.errorString();
+    if (text.isEmpty() || text == QLatin1String("Unknown error"))
+        return "the file could not be written";
+    return text.toStdString();
 }
 
-std::optional<std::string> HighScoreFile::Save(const std::string&, const std::string&, double)
+} // namespace
+
+HighScoreRecord HighScoreFile::Load(const std::string& path)
 {
-    return "not written yet";
+    // A missing file is a first run; an unreadable one is treated alike.
+    QFile file(qtPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ParseHighScore(file.read(ReadLimit));
+}
+
+std::optional<std::string> HighScoreFile::Save(const std::string& path, const std::string& name, double score)
+{
+    // The new line goes to a file beside the old one and is renamed over it
+    // only once it is all on disk, so a crash or a full disk leaves the old
+    // record in place.
+    QSaveFile file(qtPath(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return reason(file);
+    QByteArray line = FormatHighScore(name, score);
+    if (file.write(line) != line.size()) {
+        std::string why = reason(file); // cancelWriting() forgets it
+        file.cancelWriting();
+        return why;
+    }
+    if (!file.commit())
+        return reason(file);
+    return std::nullopt;
 }
