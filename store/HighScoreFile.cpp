@@ -18,6 +18,20 @@ std::string reason(const QFileDevice& file)
     return text.toStdString();
 }
 
+// A full disk first takes part of the line; writing the rest then brings
+// the reason for the failure.
+bool writeAll(QFileDevice& file, const QByteArray& bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        qint64 now = file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            return false;
+        written += now;
+    }
+    return true;
+}
+
 } // namespace
 
 HighScoreRecord HighScoreFile::Load(const std::string& path)
@@ -35,10 +49,12 @@ std::optional<std::string> HighScoreFile::Save(const std::string& path, const st
     // only once it is all on disk, so a crash or a full disk leaves the old
     // record in place.
     QSaveFile file(qtPath(path));
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: Qt's buffered flush takes a short write on a full disk for
+    // success, and commit() would then put a cut-off line in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return reason(file);
-    QByteArray line = FormatHighScore(name, score);
-    if (file.write(line) != line.size()) {
+    const QByteArray line = FormatHighScore(name, score);
+    if (!writeAll(file, line)) {
         std::string why = reason(file); // cancelWriting() forgets it
         file.cancelWriting();
         return why;
