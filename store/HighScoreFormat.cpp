@@ -82,13 +82,16 @@ private:
     QByteArrayView rest;
 };
 
-// A name with no control characters; with quotes too when it is to be written.
-QString cleanName(QString name, bool forWriting)
+// The line cannot hold a double quote or a line break in a name. Reading
+// cleans alike, so a name we read is saved again unchanged (the name prompt
+// offers it as the default). A byte-order mark goes too: it is invisible,
+// and at the start of the line it would be taken for the file's own mark.
+QString cleanName(QString name)
 {
     for (QChar& c : name) {
-        if (c.category() == QChar::Other_Control)
+        if (c.category() == QChar::Other_Control || c == QChar::ByteOrderMark)
             c = u' ';
-        else if (forWriting && c == u'"')
+        else if (c == u'"')
             c = u'\'';
     }
     return name;
@@ -110,7 +113,7 @@ HighScoreRecord ParseHighScore(QByteArrayView bytes)
     FieldReader fields(bytes);
     HighScoreRecord record;
     if (auto name = fields.Next())
-        record.Name = cleanName(DecodeText(*name), false).toStdString();
+        record.Name = cleanName(DecodeText(*name)).toStdString();
     if (auto score = fields.Next())
         record.Score = usableScore(*score);
     return record;
@@ -119,7 +122,7 @@ HighScoreRecord ParseHighScore(QByteArrayView bytes)
 QByteArray FormatHighScore(const std::string& name, double score)
 {
     QByteArray line = "\"";
-    line += cleanName(DecodeText(QByteArrayView(name.data(), static_cast<qsizetype>(name.size()))), true).toUtf8();
+    line += cleanName(DecodeText(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())))).toUtf8();
     line += "\",";
     line += QByteArray::fromStdString(NumberText(score));
     line += "\r\n";

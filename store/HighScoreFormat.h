@@ -14,5 +14,5 @@ HighScoreRecord ParseHighScore(QByteArrayView bytes);
 
 // The line that ParseHighScore reads back as the same record. A double quote
 // in the name becomes an apostrophe and control characters become spaces,
-// since the line has no way to escape them.
+// since the line has no way to escape them. ParseHighScore cleans names alike.
 QByteArray FormatHighScore(const std::string& name, double score);

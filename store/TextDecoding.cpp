@@ -29,7 +29,9 @@ QString fromWindows1252(QByteArrayView bytes)
 
 QString DecodeText(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // A byte-order mark inside a field is part of the name, not a marker.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     return utf8.hasError() ? fromWindows1252(bytes) : text;
 }
