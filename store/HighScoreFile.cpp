@@ -3,6 +3,7 @@
 #include "HighScoreFormat.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -37,8 +38,9 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes)
 HighScoreRecord HighScoreFile::Load(const std::string& path)
 {
     // A missing file is a first run; an unreadable one is treated alike.
+    // Anything but a plain file (a pipe would block the game) is unreadable.
     QFile file(qtPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return {};
     return ParseHighScore(file.read(ReadLimit));
 }

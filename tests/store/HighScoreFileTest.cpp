@@ -12,6 +12,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -92,6 +93,9 @@ TEST_F(HighScoreFileTest, MissingOrUnreadableFileGivesEmptyRecord)
     ASSERT_TRUE(QDir(dir.path()).mkdir("HighScore.txt"));
     EXPECT_EQ(store.Load(path()).Name, "");
     EXPECT_TRUE(QFileInfo(dir.filePath("HighScore.txt")).isDir());
+    // Opening a pipe with no writer would wait for ever.
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(store.Load(path("pipe")).Name, "");
 }
 
 TEST_F(HighScoreFileTest, RandomBytesReadAsCleanTextAndStayUntouched)
