@@ -1,9 +1,16 @@
-# The two everyday commands. Each installs missing Debian packages first.
-#   make run    build and start the game
-#   make test   build and run every test (starts its own X server and sound server)
+# The everyday commands. Each installs missing Debian packages first.
+#   make run     build and start the game
+#   make test    everything CI runs: the tests, the tests again under the
+#                address and undefined-behaviour sanitizers, and a short fuzz pass
+#   make check   just the tests, for a quick round while working
+#   make bench   the benchmarks (see bench/README.md)
+#   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
 PRESET ?= $(if $(CI),ci,dev)
+FUZZ_SECONDS ?= 300
+# A short pass inside make test; a long one is make fuzz.
+TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: run test build deps clean
+.PHONY: run test check sanitize fuzz fuzz-build fuzz-quiet bench build deps clean
 
 deps:
 	@scripts/install-deps
@@ -15,8 +22,41 @@ build: deps
 run: build
 	build/$(PRESET)/bin/pentaro
 
-test: build
+check: build
 	scripts/with-test-env ctest --preset $(PRESET)
+
+# The plain tests run last, so their summary closes the output.
+test: deps
+	$(MAKE) --no-print-directory fuzz-quiet FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory check
+
+sanitize: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	scripts/with-test-env ctest --preset asan
+
+FUZZ_RUN = build/fuzz/tests/store/high_score_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  build/fuzz/corpus tests/store/corpus
+
+fuzz-build: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	mkdir -p build/fuzz/corpus
+
+fuzz: fuzz-build
+	$(FUZZ_RUN)
+
+# The same, with the fuzzer's chatter kept in a log unless it finds something.
+fuzz-quiet: fuzz-build
+	@echo "fuzzing the high-score reader for $(FUZZ_SECONDS) s"
+	@$(FUZZ_RUN) >build/fuzz/fuzz.log 2>&1 || { tail -n 60 build/fuzz/fuzz.log; exit 1; }
+	@grep -E '^(Done|stat::number_of_executed_units)' build/fuzz/fuzz.log
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench
+	scripts/with-test-env bench/run
 
 clean:
 	rm -rf build
