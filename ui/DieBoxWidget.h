@@ -1,0 +1,29 @@
+#pragma once
+// A die box: shows a face at its own pixel size in the top-left corner, the
+// back colour everywhere else. Painted by hand so a scaled screen gets hard
+// square pixels (QLabel and icons would smooth them).
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+class DieBoxWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit DieBoxWidget(QWidget* parent = nullptr);
+
+    void setFace(int pips); // 1..6; 0 (or anything else) shows only the back colour
+    int face() const { return m_pips; }
+    void setBackColor(const QColor& color);
+    QColor backColor() const { return m_back; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_pips = 0;
+    QImage m_image;
+    QColor m_back = Qt::white;
+};
