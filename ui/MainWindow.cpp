@@ -38,7 +38,10 @@ QLabel* MakeLabel(const ElementSpec& e, QWidget* parent)
     auto* l = new QLabel(e.caption, parent);
     l->setAlignment(e.align);
     l->setTextFormat(Qt::PlainText);
-    l->setAutoFillBackground(e.kind == ElementKind::Cell);
+    if (e.kind == ElementKind::Cell) {
+        l->setAutoFillBackground(true);
+        l->setAccessibleDescription(e.caption);
+    }
     return l;
 }
 

@@ -37,7 +37,11 @@ void Copy(QPushButton* b, const CommandButton& c)
 void Copy(QLabel* l, const Label& cell)
 {
     const QSignalBlocker quiet(l);
-    l->setText(Text(cell.Caption));
+    if (l->text() != Text(cell.Caption)) {
+        l->setText(Text(cell.Caption));
+        // The name says which cell it is; assistive tools read the score here.
+        l->setAccessibleDescription(l->text());
+    }
     const QColor fore = ToQColor(cell.ForeColor), back = ToQColor(cell.BackColor);
     QPalette p = l->palette();
     if (p.color(QPalette::WindowText) != fore || p.color(QPalette::Window) != back) {
