@@ -5,6 +5,10 @@
 #include <QAccessible>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,6 +22,7 @@ private slots:
     void fontsAreTheTablesAtNinetySixDpi();
     void clientAreaIsFixedBelowTheMenuBar();
     void elementsStartInTheirBuiltState();
+    void aLongNameScrollsInTheMultiLineBox();
     void tabOrderIsTheTables();
     void firstFocusIsTheFifthDieBox();
     void fileMenuAndSwitchedOffOptions();
@@ -134,6 +139,26 @@ void LayoutTest::elementsStartInTheirBuiltState()
     QVERIFY(t.w("chkBonusPentaro")->isHidden());
     QVERIFY(t.w("txtHighName1")->isHidden() != t.w("txtHighName2")->isHidden());
     QCOMPARE(t.w<QLabel>("lblTotalScore")->text(), QString("0"));
+}
+
+void LayoutTest::aLongNameScrollsInTheMultiLineBox()
+{
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    const QString name = QString("Wilhelmina ").repeated(12);
+    t.fake.store.files[t.form.HighScorePath()] = {name.toStdString(), 312};
+    t.fake.dialogs.answers = {AnswerYes};
+    t.window.findChild<QAction*>("mnuNew")->trigger(); // a new game loads the record again
+
+    auto* multi = t.w<QPlainTextEdit>("txtHighName1");
+    QVERIFY(!multi->isHidden() && t.w("txtHighName2")->isHidden());
+    QCOMPARE(multi->toPlainText(), name);
+    QCOMPARE(multi->document()->lineCount(), 1); // one line, scrolled sideways
+    QVERIFY(multi->horizontalScrollBar()->isVisible());
+    QVERIFY(multi->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(t.w<QLineEdit>("txtHighScore")->text(), QString("312"));
+    QCOMPARE(t.w("txtHighScore")->x(), 326);
 }
 
 void LayoutTest::tabOrderIsTheTables()
