@@ -8,7 +8,7 @@ QRect PixelRect(int left, int top, int width, int height)
     return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
 }
 
-QFont WindowFont(const FontSpec& spec)
+QFont WindowFont(const FontStyle& style)
 {
     static const bool substituted = [] {
         QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
@@ -16,15 +16,15 @@ QFont WindowFont(const FontSpec& spec)
     }();
     (void)substituted;
     QFont font("MS Sans Serif");
-    font.setPixelSize(qRound(spec.points * 96.0 / 72.0));
-    font.setBold(spec.bold);
-    font.setUnderline(spec.underline);
+    font.setPixelSize(qRound(style.points * 96.0 / 72.0));
+    font.setBold(style.bold);
+    font.setUnderline(style.underline);
     return font;
 }
 
 namespace {
 
-constexpr FontSpec ValueCell{8.25, true, false};
+constexpr FontStyle ValueCell{8.25, true, false};
 constexpr Qt::Alignment CellAlign = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment CaptionRight = Qt::AlignRight | Qt::AlignTop;
 
@@ -44,36 +44,36 @@ int CellLeft(int i) { return i < 6 ? 2160 : 4020; }
 int CellTop(int i) { return i == 12 ? 4860 : CellTops[std::size_t(i % 6)]; }
 
 // One maker per kind, so each row of the table reads like the window's design.
-ElementSpec Text(QString name, ElementKind kind, int l, int t, int w, int h, QString role)
+ElementRow Text(QString name, ElementKind kind, int l, int t, int w, int h, QString role)
 {
     return {.name = name, .kind = kind, .caption = "", .left = l, .top = t, .width = w, .height = h,
             .accessibleName = role};
 }
-ElementSpec Button(QString name, QString caption, int l, int t, int w, int h, FontSpec font, bool disabled)
+ElementRow Button(QString name, QString caption, int l, int t, int w, int h, FontStyle font, bool disabled)
 {
     return {.name = name, .kind = ElementKind::PushButton, .caption = caption, .left = l, .top = t, .width = w,
             .height = h, .font = font, .align = Qt::AlignCenter, .disabled = disabled};
 }
-ElementSpec Toggle(QString name, QString caption, int l, int t, int w, int h, QString role)
+ElementRow Toggle(QString name, QString caption, int l, int t, int w, int h, QString role)
 {
     return {.name = name, .kind = ElementKind::Toggle, .caption = caption, .left = l, .top = t, .width = w,
             .height = h, .align = Qt::AlignCenter, .disabled = true, .accessibleName = role};
 }
-ElementSpec Caption(QString name, QString caption, int l, int t, int w, int h, FontSpec font, Qt::Alignment align)
+ElementRow Caption(QString name, QString caption, int l, int t, int w, int h, FontStyle font, Qt::Alignment align)
 {
     return {.name = name, .kind = ElementKind::StaticLabel, .caption = caption, .left = l, .top = t, .width = w,
             .height = h, .font = font, .align = align, .sizedToText = true};
 }
-ElementSpec Cell(QString name, QString caption, int l, int t, int w, int h, FontSpec font, QString role)
+ElementRow Cell(QString name, QString caption, int l, int t, int w, int h, FontStyle font, QString role)
 {
     return {.name = name, .kind = ElementKind::Cell, .caption = caption, .left = l, .top = t, .width = w,
             .height = h, .font = font, .align = CellAlign, .accessibleName = role};
 }
 
-std::vector<ElementSpec> BuildTable()
+std::vector<ElementRow> BuildTable()
 {
     using K = ElementKind;
-    std::vector<ElementSpec> t;
+    std::vector<ElementRow> t;
     t.push_back(Text("txtHighName2", K::TextLine, 1080, 0, 3735, 315, "High score name"));
     t.push_back(Text("txtHighScore", K::TextLine, 4920, 0, 375, 285, "High score"));
     t.push_back(Text("txtHighName1", K::TextMulti, 1080, 0, 3735, 555, "High score name"));
@@ -82,7 +82,7 @@ std::vector<ElementSpec> BuildTable()
         t.push_back(Text(Indexed("picDice", k), K::DieBox, DieLefts[std::size_t(k)], 1200, 495, 495,
                          QStringLiteral("Die %1").arg(k)));
     t.push_back(Button("cmdSetScore", "Set Score", 1200, 2220, 3255, 375, {}, true));
-    ElementSpec bonus = Toggle("chkBonusPentaro", "Bonus Pentaro", 2760, 4500, 1755, 255, "Bonus Pentaro");
+    ElementRow bonus = Toggle("chkBonusPentaro", "Bonus Pentaro", 2760, 4500, 1755, 255, "Bonus Pentaro");
     bonus.disabled = false;
     bonus.hidden = true;
     t.push_back(bonus);
@@ -126,9 +126,9 @@ QStringList BuildTabOrder()
 
 } // namespace
 
-const std::vector<ElementSpec>& ElementTable()
+const std::vector<ElementRow>& ElementTable()
 {
-    static const std::vector<ElementSpec> table = BuildTable();
+    static const std::vector<ElementRow> table = BuildTable();
     return table;
 }
 

@@ -28,18 +28,18 @@ enum class ElementKind {
     DieBox,
 };
 
-struct FontSpec {
+struct FontStyle {
     double points = 8.25;
     bool bold = false;
     bool underline = false;
 };
 
-struct ElementSpec {
+struct ElementRow {
     QString name = {}; // the model element's name: chkScore(3) is "chkScore_3"
     ElementKind kind = ElementKind::StaticLabel;
     QString caption = {};
     int left = 0, top = 0, width = 0, height = 0; // twips
-    FontSpec font = {};
+    FontStyle font = {};
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool sizedToText = false;
     bool disabled = false;
@@ -50,7 +50,7 @@ struct ElementSpec {
 };
 
 // Every element, in the order the window builds them (and so stacks them).
-const std::vector<ElementSpec>& ElementTable();
+const std::vector<ElementRow>& ElementTable();
 
 // The Tab key's round, over the elements that can take the focus.
 const QStringList& TabOrder();
@@ -58,4 +58,4 @@ const QStringList& TabOrder();
 // "MS Sans Serif" at the given size, measured as at 96 dots per inch so the
 // layout does not depend on the screen's reported density. Where the family
 // is missing, a free font of nearly the same metrics stands in.
-QFont WindowFont(const FontSpec& spec = {});
+QFont WindowFont(const FontStyle& style = {});

@@ -23,7 +23,7 @@ constexpr Qt::WindowFlags FixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt
                                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                        Qt::WindowCloseButtonHint;
 
-QPushButton* MakeButton(const ElementSpec& e, QWidget* parent)
+QPushButton* MakeButton(const ElementRow& e, QWidget* parent)
 {
     auto* b = new QPushButton(e.caption, parent);
     b->setCheckable(e.kind == ElementKind::Toggle);
@@ -33,7 +33,7 @@ QPushButton* MakeButton(const ElementSpec& e, QWidget* parent)
     return b;
 }
 
-QLabel* MakeLabel(const ElementSpec& e, QWidget* parent)
+QLabel* MakeLabel(const ElementRow& e, QWidget* parent)
 {
     auto* l = new QLabel(e.caption, parent);
     l->setAlignment(e.align);
@@ -45,7 +45,7 @@ QLabel* MakeLabel(const ElementSpec& e, QWidget* parent)
     return l;
 }
 
-QWidget* MakeTextBox(const ElementSpec& e, QWidget* parent)
+QWidget* MakeTextBox(const ElementRow& e, QWidget* parent)
 {
     if (e.kind == ElementKind::TextLine) {
         auto* line = new QLineEdit(parent);
@@ -62,7 +62,7 @@ QWidget* MakeTextBox(const ElementSpec& e, QWidget* parent)
     return multi;
 }
 
-QWidget* MakeWidget(const ElementSpec& e, QWidget* parent)
+QWidget* MakeWidget(const ElementRow& e, QWidget* parent)
 {
     switch (e.kind) {
     case ElementKind::Toggle:
@@ -86,7 +86,7 @@ QWidget* MakeWidget(const ElementSpec& e, QWidget* parent)
 // A label sized to its text keeps the edge its alignment hangs on: the
 // right-aligned captions keep their right edge, so they stay flush with the
 // toggles and cells beside them whatever the font's metrics.
-QRect SizedToText(const ElementSpec& e, const QFont& font)
+QRect SizedToText(const ElementRow& e, const QFont& font)
 {
     const QFontMetrics metrics(font);
     const QRect designed = e.pixels();
@@ -123,7 +123,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildElements(QWidget* client)
 {
-    for (const ElementSpec& e : ElementTable()) {
+    for (const ElementRow& e : ElementTable()) {
         QWidget* w = MakeWidget(e, client);
         w->setObjectName(e.name);
         const QFont font = WindowFont(e.font);

@@ -32,7 +32,7 @@ private slots:
 void LayoutTest::elementsStandAtTheirTwipRectangles()
 {
     TestWindow t;
-    for (const ElementSpec& e : ElementTable()) {
+    for (const ElementRow& e : ElementTable()) {
         if (e.sizedToText)
             continue;
         QWidget* w = t.w(e.name);
@@ -52,7 +52,7 @@ void LayoutTest::captionsSizedToTheirTextKeepTheirAnchorEdge()
     TestWindow t;
     // The right-aligned captions end where the toggles and captions above them end.
     const QRect upperToggle = t.w("chkScore_0")->geometry();
-    for (const ElementSpec& e : ElementTable()) {
+    for (const ElementRow& e : ElementTable()) {
         if (!e.sizedToText)
             continue;
         QWidget* w = t.w(e.name);
@@ -90,7 +90,7 @@ void LayoutTest::fontsAreTheTablesAtNinetySixDpi()
         // Missing on a free desktop; the metric-compatible stand-in draws it.
         QCOMPARE(QFontInfo(f).family(), QString("Liberation Sans"));
     }
-    for (const ElementSpec& e : ElementTable())
+    for (const ElementRow& e : ElementTable())
         if (e.kind == ElementKind::Cell)
             QVERIFY2(t.w<QLabel>(e.name)->alignment() & Qt::AlignHCenter, qPrintable(e.name));
 }
@@ -117,7 +117,7 @@ void LayoutTest::clientAreaIsFixedBelowTheMenuBar()
 void LayoutTest::elementsStartInTheirBuiltState()
 {
     TestWindow t;
-    for (const ElementSpec& e : ElementTable()) {
+    for (const ElementRow& e : ElementTable()) {
         if (auto* b = t.w<QPushButton>(e.name)) {
             QCOMPARE(b->isCheckable(), e.kind == ElementKind::Toggle);
             QVERIFY2(!b->autoDefault() && !b->isDefault(), qPrintable(e.name));

@@ -30,7 +30,7 @@ public:
                         fake.store}),
           window(form)
     {
-        for (WindowHook* hook : std::initializer_list<WindowHook*>{&dialogs, &clock, &program})
+        for (WindowHook* hook : std::initializer_list<WindowHook*>{&dialogs, &clock})
             hook->attach(&window, [this] { window.refresh(); });
         fake.random.script = {SheetDraw1, SheetDraw2};
         form.Form_Load();
@@ -57,7 +57,6 @@ public:
     QtFrameClock clock;
     QtDialogs dialogs;
     QtSound sound;
-    QtProgram program; // attached only so End() has a window to close; fake.program is wired
     QtTextMeasure text{WindowFont()};
     Form1 form;
     MainWindow window;
