@@ -1,0 +1,226 @@
+// The player's presses reach the model, and only while the dice are still.
+#include "TestWindow.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QPushButton* Button(TestWindow& t, const QString& name) { return t.w<QPushButton>(name); }
+bool IsRed(QLabel* cell) { return cell->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
+
+// Every property the view copies, so a test can say "nothing else changed".
+QStringList Snapshot(TestWindow& t)
+{
+    QStringList s;
+    for (QPushButton* b : t.window.client()->findChildren<QPushButton*>())
+        s << QStringLiteral("%1 %2 %3 %4 %5").arg(b->objectName(), b->text()).arg(b->isEnabled()).arg(b->isChecked())
+                 .arg(b->isVisibleTo(&t.window));
+    for (QLabel* l : t.window.client()->findChildren<QLabel*>())
+        s << l->objectName() + " " + l->text() + " " + l->palette().color(QPalette::WindowText).name();
+    return s;
+}
+
+void PostClick(QWidget* w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QCoreApplication::postEvent(
+        w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+} // namespace
+
+class InputTest : public QObject {
+    Q_OBJECT
+private slots:
+    void clicksRunTheirHandlers();
+    void holdToggleOnlyMovesItself();
+    void assistiveToggleActsLikeAClick();
+    void f2AsksForANewGameWhateverHasTheFocus_data();
+    void f2AsksForANewGameWhateverHasTheFocus();
+    void inputDuringARollIsDroppedNotReplayed();
+};
+
+void InputTest::clicksRunTheirHandlers()
+{
+    TestWindow t;
+    t.scriptRoll({3, 3, 3, 5, 6});
+    QTest::mouseClick(Button(t, "cmdRoll"), Qt::LeftButton);
+    QCOMPARE(Button(t, "cmdRoll")->text(), QString("Roll [2]"));
+    QVERIFY(Button(t, "chkScore_2")->isEnabled());
+    QCOMPARE(t.w("picDice_4")->accessibleDescription(), QString("shows 5"));
+
+    QTest::mouseClick(Button(t, "chkScore_2"), Qt::LeftButton); // 3's
+    auto* cell = t.w<QLabel>("lblScore_2");
+    QCOMPARE(cell->text(), QString("9"));
+    QVERIFY(IsRed(cell));
+    QVERIFY(Button(t, "chkScore_2")->isChecked());
+    QVERIFY(Button(t, "cmdSetScore")->isEnabled());
+
+    QTest::mouseClick(Button(t, "cmdSetScore"), Qt::LeftButton);
+    QCOMPARE(cell->text(), QString("9"));
+    QVERIFY(!IsRed(cell));
+    QVERIFY(Button(t, "chkScore_2")->isChecked() && !Button(t, "chkScore_2")->isEnabled());
+    QCOMPARE(t.w<QLabel>("lblTotalScore")->text(), QString("9"));
+    QCOMPARE(Button(t, "cmdRoll")->text(), QString("Roll [3]"));
+}
+
+void InputTest::holdToggleOnlyMovesItself()
+{
+    TestWindow t;
+    t.scriptRoll({1, 2, 3, 4, 5});
+    QTest::mouseClick(Button(t, "cmdRoll"), Qt::LeftButton);
+    QStringList before = Snapshot(t);
+    QTest::mouseClick(Button(t, "chkHold_3"), Qt::LeftButton);
+    QCOMPARE(t.form.chkHold(3).Value(), 1);
+    before.replace(before.indexOf("chkHold_3 Hold 1 0 1"), "chkHold_3 Hold 1 1 1");
+    QCOMPARE(Snapshot(t), before);
+}
+
+// An assistive tool's Toggle action calls toggle(), which emits only toggled.
+void InputTest::assistiveToggleActsLikeAClick()
+{
+    // Whether the tool offers Toggle; if so, it uses it.
+    auto toggleAction = [](QWidget* w) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || !a->actionInterface() ||
+            !a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+            return false;
+        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        return true;
+    };
+    TestWindow clicked, toggled;
+    for (TestWindow* t : {&clicked, &toggled}) {
+        // A row the model holds shut does not move, and its widget is put back.
+        Button(*t, "chkScore_12")->toggle();
+        QCOMPARE(t->form.chkScore(12).Value(), 0);
+        QVERIFY(!Button(*t, "chkScore_12")->isChecked());
+        t->scriptRoll({2, 2, 2, 2, 4});
+        QTest::mouseClick(Button(*t, "cmdRoll"), Qt::LeftButton);
+    }
+    QTest::mouseClick(Button(clicked, "chkScore_6"), Qt::LeftButton);
+    QTest::mouseClick(Button(clicked, "chkHold_1"), Qt::LeftButton);
+    QVERIFY(toggleAction(Button(toggled, "chkScore_6")));
+    QVERIFY(toggleAction(Button(toggled, "chkHold_1")));
+    QCOMPARE(toggled.w<QLabel>("lblScore_6")->text(), QString("12"));
+    QCOMPARE(toggled.form.chkHold(1).Value(), 1);
+    QCOMPARE(Snapshot(toggled), Snapshot(clicked));
+}
+
+void InputTest::f2AsksForANewGameWhateverHasTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("die box, No") << "picDice_5" << false;
+    QTest::newRow("Roll, Yes") << "cmdRoll" << true;
+    QTest::newRow("score toggle, No") << "chkScore_8" << false;
+    QTest::newRow("high score box, Yes") << "txtHighScore" << true;
+}
+
+void InputTest::f2AsksForANewGameWhateverHasTheFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, yes);
+    TestWindow t(RealSeams{.dialogs = true});
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    t.scriptRoll({6, 6, 1, 2, 3});
+    QTest::mouseClick(Button(t, "cmdRoll"), Qt::LeftButton);
+    t.w(focus)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), t.w(focus));
+
+    QString text, title;
+    QStringList buttons;
+    bool question = false;
+    QTimer answer;
+    // Answer the box once it is up; checks wait until it is closed.
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        text = box->text();
+        title = box->windowTitle();
+        question = box->icon() == QMessageBox::Question;
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text().remove('&');
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    answer.start(10);
+    t.fake.random.script = {SheetDraw1, SheetDraw2};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTRY_VERIFY(!answer.isActive());
+
+    QCOMPARE(text, QString("Are you sure you want to start another game?"));
+    QCOMPARE(title, QString("Pentaro"));
+    QVERIFY(question);
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"No", "Yes"}));
+    // Yes starts afresh; No leaves the running game as it was.
+    QCOMPARE(Button(t, "cmdRoll")->text(), QString(yes ? "Roll [3]" : "Roll [2]"));
+    QCOMPARE(Button(t, "chkScore_0")->isEnabled(), !yes);
+}
+
+void InputTest::inputDuringARollIsDroppedNotReplayed()
+{
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    t.scriptRoll({1, 2, 3, 4, 5});
+
+    bool rolling = false, rowsOpen = false;
+    QWidget *focusBefore = nullptr, *focusDuringRoll = nullptr;
+    QTimer::singleShot(150, this, [&] {
+        rolling = t.form.Rolling();
+        rowsOpen = Button(t, "chkScore_0")->isEnabled(); // the model opens the rows as the roll starts
+        // Straight to the widgets, as synthetic input is sent...
+        QTest::mouseClick(Button(t, "chkScore_0"), Qt::LeftButton);
+        PostClick(Button(t, "chkScore_6"));
+        PostClick(Button(t, "cmdRoll"));
+        QTest::keyClick(Button(t, "chkScore_1"), Qt::Key_Space);
+        Button(t, "chkScore_2")->toggle(); // as an assistive tool would
+        // ...and through the window, as the player's input comes.
+        focusBefore = QApplication::focusWidget();
+        for (const char* name : {"chkScore_3", "cmdRoll"}) {
+            QWidget* w = t.w(name);
+            QTest::mouseClick(t.window.windowHandle(), Qt::LeftButton, {}, w->mapTo(&t.window, w->rect().center()));
+        }
+        QTest::keyClick(t.window.windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(t.window.windowHandle(), Qt::Key_F2);
+        focusDuringRoll = QApplication::focusWidget();
+    });
+    QTest::mouseClick(Button(t, "cmdRoll"), Qt::LeftButton);
+    QVERIFY(rolling && rowsOpen);
+    // The events themselves never arrived: neither a click nor Tab moved the focus.
+    QCOMPARE(focusDuringRoll, focusBefore);
+
+    auto nothingHappened = [&] {
+        QCOMPARE(t.form.RollNumber, std::int16_t(2));
+        QCOMPARE(Button(t, "cmdRoll")->text(), QString("Roll [2]"));
+        for (int i = 0; i <= 12; ++i) {
+            QCOMPARE(t.form.chkScore(i).Value(), 0);
+            QVERIFY(!Button(t, QStringLiteral("chkScore_%1").arg(i))->isChecked());
+            QVERIFY(!IsRed(t.w<QLabel>(QStringLiteral("lblScore_%1").arg(i))));
+        }
+        QVERIFY(!t.form.cmdSetScore.Enabled);
+        QVERIFY(t.fake.dialogs.boxes.empty());
+    };
+    nothingHappened();
+    QTest::qWait(100); // nothing was queued behind the roll either
+    nothingHappened();
+
+    // And afterwards input works again.
+    QTest::mouseClick(Button(t, "chkScore_0"), Qt::LeftButton);
+    QCOMPARE(t.form.chkScore(0).Value(), 1);
+}
+
+QTEST_MAIN(InputTest)
+#include "InputTest.moc"

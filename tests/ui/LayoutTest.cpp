@@ -1,0 +1,247 @@
+// The window as built: every element where the table puts it, in its font,
+// the fixed frame, the Tab round, the menus and what assistive tools hear.
+#include "TestWindow.h"
+
+#include <QAccessible>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void elementsStandAtTheirTwipRectangles();
+    void captionsSizedToTheirTextKeepTheirAnchorEdge();
+    void fontsAreTheTablesAtNinetySixDpi();
+    void clientAreaIsFixedBelowTheMenuBar();
+    void elementsStartInTheirBuiltState();
+    void aLongNameScrollsInTheMultiLineBox();
+    void tabOrderIsTheTables();
+    void firstFocusIsTheFifthDieBox();
+    void fileMenuAndSwitchedOffOptions();
+    void accessibleNamesSayWhatEachIs();
+};
+
+void LayoutTest::elementsStandAtTheirTwipRectangles()
+{
+    TestWindow t;
+    for (const ElementRow& e : ElementTable()) {
+        if (e.sizedToText)
+            continue;
+        QWidget* w = t.w(e.name);
+        QVERIFY2(w, qPrintable(e.name));
+        QRect expected = e.pixels();
+        if (e.name == "txtHighScore") // the game moves it beside the name box: 4895 twips
+            expected.moveLeft(326);
+        QCOMPARE(w->geometry(), expected);
+        QCOMPARE(w->parentWidget(), t.window.client());
+    }
+    // At 96 dpi a die box is exactly a face picture.
+    QCOMPARE(t.w("picDice_1")->size(), QSize(33, 33));
+}
+
+void LayoutTest::captionsSizedToTheirTextKeepTheirAnchorEdge()
+{
+    TestWindow t;
+    // The right-aligned captions end where the toggles and captions above them end.
+    const QRect upperToggle = t.w("chkScore_0")->geometry();
+    for (const ElementRow& e : ElementTable()) {
+        if (!e.sizedToText)
+            continue;
+        QWidget* w = t.w(e.name);
+        const QFontMetrics metrics(w->font());
+        QCOMPARE(w->width(), metrics.horizontalAdvance(e.caption));
+        QCOMPARE(w->y(), e.pixels().y());
+        if (e.align & Qt::AlignRight)
+            QCOMPARE(w->geometry().right(), e.pixels().right());
+        else
+            QCOMPARE(w->x(), e.pixels().x());
+        QVERIFY2(!w->autoFillBackground(), qPrintable(e.name)); // the face colour shows through
+    }
+    for (const char* name : {"Label1", "Label2", "Label3"})
+        QCOMPARE(t.w(name)->geometry().right(), upperToggle.right());
+}
+
+void LayoutTest::fontsAreTheTablesAtNinetySixDpi()
+{
+    TestWindow t;
+    struct Want {
+        const char* name;
+        int pixels;
+        bool bold, underline;
+    };
+    const Want wants[] = {{"txtHighName2", 11, false, false}, {"chkScore_3", 11, false, false},
+                          {"cmdRoll", 13, false, true},       {"Label6", 11, true, false},
+                          {"Label5", 32, false, false},       {"lblScore_7", 11, true, false},
+                          {"lblTotalScore", 32, true, false}};
+    for (const Want& want : wants) {
+        const QFont f = t.w(want.name)->font();
+        QCOMPARE(f.pixelSize(), want.pixels);
+        QCOMPARE(f.bold(), want.bold);
+        QCOMPARE(f.underline(), want.underline);
+        QCOMPARE(f.family(), QString("MS Sans Serif"));
+        // Missing on a free desktop; the metric-compatible stand-in draws it.
+        QCOMPARE(QFontInfo(f).family(), QString("Liberation Sans"));
+    }
+    for (const ElementRow& e : ElementTable())
+        if (e.kind == ElementKind::Cell)
+            QVERIFY2(t.w<QLabel>(e.name)->alignment() & Qt::AlignHCenter, qPrintable(e.name));
+}
+
+void LayoutTest::clientAreaIsFixedBelowTheMenuBar()
+{
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    QWidget* client = t.window.client();
+    QCOMPARE(client->size(), QSize(358, 446));
+    QCOMPARE(client->y(), t.window.menuBar()->geometry().bottom() + 1);
+    QCOMPARE(t.window.height(), t.window.menuBar()->height() + 446);
+    QCOMPARE(t.window.width(), 358);
+    QCOMPARE(t.window.minimumSize(), t.window.maximumSize());
+    const Qt::WindowFlags flags = t.window.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(t.window.windowTitle(), QString("Pentaro"));
+    QVERIFY(!t.window.windowIcon().isNull());
+}
+
+void LayoutTest::elementsStartInTheirBuiltState()
+{
+    TestWindow t;
+    for (const ElementRow& e : ElementTable()) {
+        if (auto* b = t.w<QPushButton>(e.name)) {
+            QCOMPARE(b->isCheckable(), e.kind == ElementKind::Toggle);
+            QVERIFY2(!b->autoDefault() && !b->isDefault(), qPrintable(e.name));
+            QCOMPARE(b->text(), e.caption);
+        }
+        if (e.kind == ElementKind::Cell) {
+            auto* cell = t.w<QLabel>(e.name);
+            QVERIFY(cell->autoFillBackground());
+            QCOMPARE(cell->palette().color(QPalette::Window), SheetColour);
+            QCOMPARE(cell->palette().color(QPalette::WindowText), QColor(Qt::black));
+        }
+    }
+    // The first game start: sheet shut, Roll ready, the bonus out of sight,
+    // exactly one name box on show.
+    QVERIFY(!t.w("chkScore_0")->isEnabled());
+    QVERIFY(!t.w("chkHold_1")->isEnabled());
+    QVERIFY(!t.w("cmdSetScore")->isEnabled());
+    QVERIFY(t.w("cmdRoll")->isEnabled());
+    QVERIFY(t.w("chkBonusPentaro")->isHidden());
+    QVERIFY(t.w("txtHighName1")->isHidden() != t.w("txtHighName2")->isHidden());
+    QCOMPARE(t.w<QLabel>("lblTotalScore")->text(), QString("0"));
+}
+
+void LayoutTest::aLongNameScrollsInTheMultiLineBox()
+{
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    const QString name = QString("Wilhelmina ").repeated(12);
+    t.fake.store.files[t.form.HighScorePath()] = {name.toStdString(), 312};
+    t.fake.dialogs.answers = {AnswerYes};
+    t.window.findChild<QAction*>("mnuNew")->trigger(); // a new game loads the record again
+
+    auto* multi = t.w<QPlainTextEdit>("txtHighName1");
+    QVERIFY(!multi->isHidden() && t.w("txtHighName2")->isHidden());
+    QCOMPARE(multi->toPlainText(), name);
+    QCOMPARE(multi->document()->lineCount(), 1); // one line, scrolled sideways
+    QVERIFY(multi->horizontalScrollBar()->isVisible());
+    QVERIFY(multi->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(t.w<QLineEdit>("txtHighScore")->text(), QString("312"));
+    QCOMPARE(t.w("txtHighScore")->x(), 326);
+}
+
+void LayoutTest::tabOrderIsTheTables()
+{
+    TestWindow t;
+    const QStringList& order = TabOrder();
+    QStringList walked;
+    QWidget* w = t.w(order.first());
+    do {
+        if (order.contains(w->objectName()))
+            walked << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != t.w(order.first()));
+    QCOMPARE(walked, order);
+    // Nothing else on the window takes the focus from the keyboard.
+    for (QWidget* child : t.window.client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!order.contains(child->objectName()))
+            QVERIFY2(!(child->focusPolicy() & Qt::TabFocus), qPrintable(child->objectName()));
+}
+
+void LayoutTest::firstFocusIsTheFifthDieBox()
+{
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("picDice_5"));
+    // Tab walks on over the stops that can take the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString("picDice_4"));
+}
+
+void LayoutTest::fileMenuAndSwitchedOffOptions()
+{
+    TestWindow t;
+    const QList<QAction*> bar = t.window.menuBar()->actions();
+    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar[0]->text(), QString("&File"));
+    QCOMPARE(bar[1]->text(), QString("&Options"));
+
+    const QList<QAction*> file = bar[0]->menu()->actions();
+    QCOMPARE(file.size(), 3);
+    QCOMPARE(file[0]->text(), QString("&New Game"));
+    QCOMPARE(file[0]->shortcut(), QKeySequence(Qt::Key_F2));
+    QVERIFY(file[1]->isSeparator());
+    QCOMPARE(file[2]->text(), QString("E&xit Game"));
+
+    // Shut at the top, hidden below: no entry of the branch can be chosen.
+    QAction* options = bar[1];
+    QVERIFY(options->isVisible() && !options->isEnabled());
+    const QList<QAction*> branch = options->menu()->actions();
+    QCOMPARE(branch.size(), 1);
+    QCOMPARE(branch[0]->text(), QString("&Bonus Pentaro"));
+    QVERIFY(!branch[0]->isVisible());
+    const QList<QAction*> choices = branch[0]->menu()->actions();
+    QCOMPARE(choices.size(), 3);
+    QCOMPARE(choices[0]->text(), QString("&Not allowed"));
+    QCOMPARE(choices[1]->text(), QString("&Three per game"));
+    QCOMPARE(choices[2]->text(), QString("&Unlimited"));
+    QVERIFY(!choices[0]->isChecked() && choices[1]->isChecked() && !choices[2]->isChecked());
+
+    file[2]->trigger();
+    QVERIFY(t.fake.program.ended);
+}
+
+void LayoutTest::accessibleNamesSayWhatEachIs()
+{
+    TestWindow t;
+    auto name = [&](const char* element) {
+        return QAccessible::queryAccessibleInterface(t.w(element))->text(QAccessible::Name);
+    };
+    QCOMPARE(name("chkHold_3"), QString("Hold die 3"));
+    QCOMPARE(name("chkScore_6"), QString("3 of a kind"));
+    QCOMPARE(name("lblScore_12"), QString("Chance score"));
+    QCOMPARE(name("lblTopSubScore"), QString("Upper Sub Total"));
+    QCOMPARE(name("lblTotalScore"), QString("Grand Total"));
+    QCOMPARE(name("txtHighName2"), QString("High score name"));
+    QCOMPARE(name("txtHighScore"), QString("High score"));
+    QCOMPARE(name("picDice_2"), QString("Die 2"));
+    QCOMPARE(t.w("picDice_2")->accessibleDescription(), QString("blank"));
+    // A cell's description is what it shows.
+    QCOMPARE(QAccessible::queryAccessibleInterface(t.w("lblTotalScore"))->text(QAccessible::Description),
+             QString("0"));
+}
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"

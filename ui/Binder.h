@@ -1,0 +1,31 @@
+#pragma once
+// Passes the player's presses to the window model, and only while the dice
+// are still. During a roll every input event is eaten before it reaches a
+// widget, and any signal that still arrives (an assistive tool's Toggle, say)
+// is ignored: the next refresh() puts the widget back as the model says.
+// Dropping beats queueing: a click queued behind a roll would roll again.
+
+#include <QObject>
+
+class Form1;
+class MainWindow;
+class ToggleButton;
+
+class InputBinder : public QObject {
+    Q_OBJECT
+public:
+    InputBinder(Form1& form, MainWindow& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bindToggle(const QString& name, ToggleButton& element);
+    void bindButton(const QString& name, void (Form1::*handler)());
+    void bindAction(const QString& name, void (Form1::*handler)());
+    void run(void (Form1::*handler)());
+    void toggled(ToggleButton& element, bool checked);
+
+    Form1& form_;
+    MainWindow& window_;
+};

@@ -1,0 +1,139 @@
+#include "Layout.h"
+
+#include <QtMath>
+#include <array>
+
+QRect PixelRect(int left, int top, int width, int height)
+{
+    return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
+}
+
+QFont WindowFont(const FontStyle& style)
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+        return true;
+    }();
+    (void)substituted;
+    QFont font("MS Sans Serif");
+    font.setPixelSize(qRound(style.points * 96.0 / 72.0));
+    font.setBold(style.bold);
+    font.setUnderline(style.underline);
+    return font;
+}
+
+namespace {
+
+constexpr FontStyle ValueCell{8.25, true, false};
+constexpr Qt::Alignment CellAlign = Qt::AlignHCenter | Qt::AlignTop;
+constexpr Qt::Alignment CaptionRight = Qt::AlignRight | Qt::AlignTop;
+
+constexpr std::array<const char*, 13> Captions{"1's", "2's", "3's", "4's", "5's", "6's", "3 of a kind",
+                                               "4 of a kind", "Full house", "Small Straight", "Large Straight",
+                                               "Pentaro", "Chance"};
+// Cells drift downwards against their toggles by up to 60 twips.
+constexpr std::array<int, 6> CellTops{2700, 3015, 3330, 3630, 3945, 4260};
+constexpr std::array<int, 6> DieLefts{0, 1230, 1905, 2580, 3255, 3930};
+constexpr std::array<int, 6> HoldLefts{0, 1230, 1905, 2580, 3255, 3960};
+
+QString Indexed(const char* group, int i) { return QStringLiteral("%1_%2").arg(group).arg(i); }
+
+int RowLeft(int i) { return i < 6 ? 1200 : 2760; }
+int RowTop(int i) { return i == 12 ? 4800 : 2700 + 300 * (i % 6); }
+int CellLeft(int i) { return i < 6 ? 2160 : 4020; }
+int CellTop(int i) { return i == 12 ? 4860 : CellTops[std::size_t(i % 6)]; }
+
+// One maker per kind, so each row of the table reads like the window's design.
+ElementRow Text(QString name, ElementKind kind, int l, int t, int w, int h, QString role)
+{
+    return {.name = name, .kind = kind, .caption = "", .left = l, .top = t, .width = w, .height = h,
+            .accessibleName = role};
+}
+ElementRow Button(QString name, QString caption, int l, int t, int w, int h, FontStyle font, bool disabled)
+{
+    return {.name = name, .kind = ElementKind::PushButton, .caption = caption, .left = l, .top = t, .width = w,
+            .height = h, .font = font, .align = Qt::AlignCenter, .disabled = disabled};
+}
+ElementRow Toggle(QString name, QString caption, int l, int t, int w, int h, QString role)
+{
+    return {.name = name, .kind = ElementKind::Toggle, .caption = caption, .left = l, .top = t, .width = w,
+            .height = h, .align = Qt::AlignCenter, .disabled = true, .accessibleName = role};
+}
+ElementRow Caption(QString name, QString caption, int l, int t, int w, int h, FontStyle font, Qt::Alignment align)
+{
+    return {.name = name, .kind = ElementKind::StaticLabel, .caption = caption, .left = l, .top = t, .width = w,
+            .height = h, .font = font, .align = align, .sizedToText = true};
+}
+ElementRow Cell(QString name, QString caption, int l, int t, int w, int h, FontStyle font, QString role)
+{
+    return {.name = name, .kind = ElementKind::Cell, .caption = caption, .left = l, .top = t, .width = w,
+            .height = h, .font = font, .align = CellAlign, .accessibleName = role};
+}
+
+std::vector<ElementRow> BuildTable()
+{
+    using K = ElementKind;
+    std::vector<ElementRow> t;
+    t.push_back(Text("txtHighName2", K::TextLine, 1080, 0, 3735, 315, "High score name"));
+    t.push_back(Text("txtHighScore", K::TextLine, 4920, 0, 375, 285, "High score"));
+    t.push_back(Text("txtHighName1", K::TextMulti, 1080, 0, 3735, 555, "High score name"));
+    t.push_back(Button("cmdRoll", "Roll [3]", 1500, 600, 2775, 495, {9.75, false, true}, false));
+    for (int k = 1; k <= 5; ++k)
+        t.push_back(Text(Indexed("picDice", k), K::DieBox, DieLefts[std::size_t(k)], 1200, 495, 495,
+                         QStringLiteral("Die %1").arg(k)));
+    t.push_back(Button("cmdSetScore", "Set Score", 1200, 2220, 3255, 375, {}, true));
+    ElementRow bonus = Toggle("chkBonusPentaro", "Bonus Pentaro", 2760, 4500, 1755, 255, "Bonus Pentaro");
+    bonus.disabled = false;
+    bonus.hidden = true;
+    t.push_back(bonus);
+    for (int i = 12; i >= 0; --i) {
+        const char* caption = Captions[std::size_t(i)];
+        t.push_back(Toggle(Indexed("chkScore", i), caption, RowLeft(i), RowTop(i), i < 6 ? 855 : 1155, 255, caption));
+    }
+    for (int k = 5; k >= 1; --k)
+        t.push_back(Toggle(Indexed("chkHold", k), "Hold", HoldLefts[std::size_t(k)], 1740, 495, 315,
+                           QStringLiteral("Hold die %1").arg(k)));
+    t.push_back(Caption("Label6", "High Score", 60, 60, 960, 195, {8.25, true, false}, Qt::AlignLeft | Qt::AlignTop));
+    t.push_back(Caption("Label5", "Grand Total", 600, 5640, 2565, 555, {24}, CaptionRight));
+    t.push_back(Caption("Label4", "Lower Total", 3060, 5160, 840, 195, {}, CaptionRight));
+    t.push_back(Caption("Label3", "Upper Total", 1215, 5160, 840, 195, {}, CaptionRight));
+    t.push_back(Caption("Label2", "Bonus (if Sub Total > 62)", 300, 4860, 1755, 195, {}, CaptionRight));
+    t.push_back(Caption("Label1", "Upper Sub Total", 885, 4560, 1170, 195, {}, CaptionRight));
+    t.push_back(Cell("lblTotalScore", "0", 3300, 5700, 1305, 495, {24, true, false}, "Grand Total"));
+    t.push_back(Cell("lblBottomScore", "0", 4020, 5160, 465, 195, ValueCell, "Lower Total"));
+    t.push_back(Cell("lblTopScore", "0", 2160, 5160, 465, 195, ValueCell, "Upper Total"));
+    t.push_back(Cell("lblBonusScore", "0", 2160, 4860, 465, 195, ValueCell, "Upper Bonus"));
+    t.push_back(Cell("lblTopSubScore", "0", 2160, 4560, 465, 195, ValueCell, "Upper Sub Total"));
+    for (int i : {12, 11, 9, 8, 10, 7, 6, 5, 3, 2, 4, 1, 0})
+        t.push_back(Cell(Indexed("lblScore", i), "", CellLeft(i), CellTop(i), 465, 195, ValueCell,
+                         QStringLiteral("%1 score").arg(Captions[std::size_t(i)])));
+    return t;
+}
+
+QStringList BuildTabOrder()
+{
+    QStringList order;
+    for (int k = 1; k <= 5; ++k)
+        order << Indexed("chkHold", k);
+    for (int i = 0; i <= 12; ++i)
+        order << Indexed("chkScore", i);
+    order << "chkBonusPentaro" << "cmdSetScore";
+    for (int k = 5; k >= 1; --k)
+        order << Indexed("picDice", k);
+    order << "cmdRoll" << "txtHighName1" << "txtHighScore" << "txtHighName2";
+    return order;
+}
+
+} // namespace
+
+const std::vector<ElementRow>& ElementTable()
+{
+    static const std::vector<ElementRow> table = BuildTable();
+    return table;
+}
+
+const QStringList& TabOrder()
+{
+    static const QStringList order = BuildTabOrder();
+    return order;
+}

@@ -1,0 +1,206 @@
+#include "MainWindow.h"
+
+#include "Binder.h"
+#include "DieBoxWidget.h"
+#include "Icon.h"
+#include "Layout.h"
+
+#include <QAccessible>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+constexpr Qt::WindowFlags FixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                       Qt::WindowCloseButtonHint;
+
+QPushButton* MakeButton(const ElementRow& e, QWidget* parent)
+{
+    auto* b = new QPushButton(e.caption, parent);
+    b->setCheckable(e.kind == ElementKind::Toggle);
+    // No button answers Enter on behalf of the window.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QLabel* MakeLabel(const ElementRow& e, QWidget* parent)
+{
+    auto* l = new QLabel(e.caption, parent);
+    l->setAlignment(e.align);
+    l->setTextFormat(Qt::PlainText);
+    if (e.kind == ElementKind::Cell) {
+        l->setAutoFillBackground(true);
+        l->setAccessibleDescription(e.caption);
+    }
+    return l;
+}
+
+QWidget* MakeTextBox(const ElementRow& e, QWidget* parent)
+{
+    if (e.kind == ElementKind::TextLine) {
+        auto* line = new QLineEdit(parent);
+        line->setReadOnly(true);
+        return line;
+    }
+    // A long name scrolls sideways rather than wrapping.
+    auto* multi = new QPlainTextEdit(parent);
+    multi->setReadOnly(true);
+    multi->setLineWrapMode(QPlainTextEdit::NoWrap);
+    multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    multi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    multi->setTabChangesFocus(true);
+    return multi;
+}
+
+QWidget* MakeWidget(const ElementRow& e, QWidget* parent)
+{
+    switch (e.kind) {
+    case ElementKind::Toggle:
+    case ElementKind::PushButton:
+        return MakeButton(e, parent);
+    case ElementKind::StaticLabel:
+    case ElementKind::Cell:
+        return MakeLabel(e, parent);
+    case ElementKind::TextLine:
+    case ElementKind::TextMulti:
+        return MakeTextBox(e, parent);
+    case ElementKind::DieBox: {
+        auto* box = new DieBoxWidget(parent);
+        box->setFocusPolicy(Qt::StrongFocus); // a die box is a stop on the Tab round
+        return box;
+    }
+    }
+    return nullptr;
+}
+
+// A label sized to its text keeps the edge its alignment hangs on: the
+// right-aligned captions keep their right edge, so they stay flush with the
+// toggles and cells beside them whatever the font's metrics.
+QRect SizedToText(const ElementRow& e, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const QRect designed = e.pixels();
+    const int width = metrics.horizontalAdvance(e.caption);
+    QRect r(designed.left(), designed.top(), width, metrics.height());
+    if (e.align & Qt::AlignRight)
+        r.moveRight(designed.right());
+    return r;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent, FixedFrame), form_(form)
+{
+    setObjectName("Form1");
+    setWindowTitle("Pentaro");
+    setWindowIcon(PentaroIcon());
+    setFont(WindowFont());
+
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    client->setFixedSize(Pixels(ClientWidth), Pixels(ClientHeight));
+    setCentralWidget(client);
+    buildElements(client);
+    buildMenus();
+    // The frame fits the client area and the menu bar, and nothing can resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    binder_ = new InputBinder(form_, *this);
+    refresh();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildElements(QWidget* client)
+{
+    for (const ElementRow& e : ElementTable()) {
+        QWidget* w = MakeWidget(e, client);
+        w->setObjectName(e.name);
+        const QFont font = WindowFont(e.font);
+        w->setFont(font);
+        w->setGeometry(e.sizedToText ? SizedToText(e, font) : e.pixels());
+        if (!e.accessibleName.isEmpty())
+            w->setAccessibleName(e.accessibleName);
+        w->setEnabled(!e.disabled);
+        w->setVisible(!e.hidden);
+        elements_.insert(e.name, w);
+    }
+    const QStringList& order = TabOrder();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(element(order[i - 1]), element(order[i]));
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    file->setObjectName("mnuFile");
+    file->menuAction()->setObjectName("mnuFile");
+
+    QAction* newGame = file->addAction("&New Game");
+    newGame->setObjectName("mnuNew");
+    newGame->setShortcut(Qt::Key_F2);
+    // F2 starts a new game whatever has the focus in the window, menu open or not.
+    newGame->setShortcutContext(Qt::WindowShortcut);
+    addAction(newGame);
+    file->addSeparator()->setObjectName("sep1");
+    file->addAction("E&xit Game")->setObjectName("mnuExit");
+
+    // Bonus options the game never offers: the branch is there, greyed and shut.
+    QMenu* options = menuBar()->addMenu("&Options");
+    options->setObjectName("mnuOptions");
+    options->menuAction()->setObjectName("mnuOptions");
+    options->menuAction()->setEnabled(false);
+    QMenu* bonus = options->addMenu("&Bonus Pentaro");
+    bonus->setObjectName("mnuBonusPentaro");
+    bonus->menuAction()->setObjectName("mnuBonusPentaro");
+    bonus->menuAction()->setVisible(false);
+    const char* choices[] = {"&Not allowed", "&Three per game", "&Unlimited"};
+    for (int n = 1; n <= 3; ++n) {
+        QAction* choice = bonus->addAction(choices[n - 1]);
+        choice->setObjectName(QStringLiteral("mnuBonusOpt_%1").arg(n));
+        choice->setCheckable(true);
+        choice->setChecked(n == 2);
+    }
+}
+
+void MainWindow::centreOnScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    focusFirstInTabOrder();
+}
+
+// The first stop of the Tab round that can take the focus gets it at the
+// first show: with the sheet still disabled that is the fifth die box.
+void MainWindow::focusFirstInTabOrder()
+{
+    for (const QString& name : TabOrder()) {
+        QWidget* w = element(name);
+        if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}

@@ -1,0 +1,97 @@
+#include "QtSeams.h"
+
+#include "Layout.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+} // namespace
+
+int QtDialogs::MsgBox(const std::string& prompt, MsgBoxStyle style, const std::optional<std::string>& title)
+{
+    refresh(); // "Game over" stands in front of the final totals
+    QMessageBox box(window());
+    box.setText(Text(prompt));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowTitle(title ? Text(*title) : QApplication::applicationName());
+    switch (style) {
+    case MsgBoxStyle::YesNo:
+    case MsgBoxStyle::YesNoQuestion:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        if (style == MsgBoxStyle::YesNoQuestion)
+            box.setIcon(QMessageBox::Question);
+        break;
+    case MsgBoxStyle::OkExclamation:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgBoxStyle::OkOnly:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+        return AnswerYes;
+    case QMessageBox::No:
+        return AnswerNo;
+    default:
+        return AnswerOk;
+    }
+}
+
+std::string QtDialogs::InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText)
+{
+    refresh();
+    QInputDialog dialog(window());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(Text(prompt));
+    dialog.setWindowTitle(Text(title));
+    dialog.setTextValue(Text(defaultText));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue().toStdString();
+}
+
+double QtFrameClock::Now()
+{
+    return double(clock_.nsecsElapsed()) / 1e9;
+}
+
+void QtFrameClock::WaitUntilAfter(double deadline)
+{
+    refresh();
+    for (double now = Now(); now <= deadline; now = Now()) {
+        // Sleep in the event loop until the deadline: paints run, nothing spins.
+        const int ms = std::max(1, int(std::ceil((deadline - now) * 1000.0)));
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+int QtTextMeasure::TextWidth(const std::string& text)
+{
+    return QFontMetrics(font_).horizontalAdvance(Text(text)) * TwipsPerPixel;
+}
+
+std::string QtProgram::Folder()
+{
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+void QtProgram::End()
+{
+    if (window())
+        window()->close();
+    QCoreApplication::exit(0);
+}
