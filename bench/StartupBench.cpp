@@ -1,0 +1,88 @@
+// Start-up time (process start to first painted frame) and peak memory of
+// the game against a bare window, run alternately so both see the same noise.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+long long nowNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+struct Sample {
+    double ms;
+    double peakMiB;
+};
+
+Sample runOnce(const char* program)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        std::exit(1);
+    long long start = nowNs();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    auto at = text.find("first_paint_ns ");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+        std::fprintf(stderr, "%s did not report its first paint\n", program);
+        std::exit(1);
+    }
+    long long painted = std::atoll(text.c_str() + at + std::strlen("first_paint_ns "));
+    return {double(painted - start) / 1e6, double(usage.ru_maxrss) / 1024.0};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: startup_bench GAME_PROBE BARE_WINDOW\n");
+        return 2;
+    }
+    const int runs = 21;
+    std::vector<double> gameMs, bareMs, gameMiB, bareMiB;
+    runOnce(argv[1]); // warm the file cache for both
+    runOnce(argv[2]);
+    for (int i = 0; i < runs; ++i) {
+        Sample g = runOnce(argv[1]);
+        Sample b = runOnce(argv[2]);
+        gameMs.push_back(g.ms);
+        bareMs.push_back(b.ms);
+        gameMiB.push_back(g.peakMiB);
+        bareMiB.push_back(b.peakMiB);
+    }
+    std::printf("startup_ms %.1f %.1f %.3f\n", median(gameMs), median(bareMs), median(gameMs) / median(bareMs));
+    std::printf("startup_peak_mib %.1f %.1f %.3f\n", median(gameMiB), median(bareMiB),
+                median(gameMiB) / median(bareMiB));
+}

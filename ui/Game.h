@@ -1,0 +1,37 @@
+#pragma once
+// The whole game wired as the program runs it: the window model, the real
+// seams and the window that mirrors the model.
+
+#include "ClockSeededRandom.h"
+#include "Form1.h"
+#include "HighScoreFile.h"
+#include "MainWindow.h"
+#include "QtSeams.h"
+#include "QtSound.h"
+
+class Game {
+public:
+    // rollClock stands in for the real frame clock (the benchmarks time the
+    // roll through one that forwards to frameClock()).
+    explicit Game(FrameClock* rollClock = nullptr);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Starts the first game, then shows the window on it, centred.
+    void start();
+
+    Form1& form() { return form_; }
+    MainWindow& window() { return window_; }
+    QtFrameClock& frameClock() { return clock_; }
+
+private:
+    ClockSeededRandom random_;
+    QtDialogs dialogs_;
+    QtSound sound_;
+    QtFrameClock clock_;
+    QtTextMeasure text_;
+    QtProgram program_;
+    HighScoreFile store_;
+    Form1 form_;
+    MainWindow window_;
+};
