@@ -2,10 +2,42 @@
 
 #include "Layout.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
 #include <initializer_list>
 
+namespace {
+// Runs a task once, soon after the window has painted its first frame.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> task) : QObject(&window), task_(std::move(task))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                task_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> task_;
+};
+} // namespace
+
 Game::Game(FrameClock* rollClock)
-    : text_(WindowFont()),
+    : sound_(QCoreApplication::applicationDirPath().toStdString()),
+      text_(WindowFont()),
       form_(Platform{random_, dialogs_, sound_, rollClock ? *rollClock : clock_, text_, program_, store_}),
       window_(form_)
 {
@@ -19,5 +51,7 @@ void Game::start()
     window_.refresh();
     window_.adjustSize();
     window_.centreOnScreen();
+    // The sound library is large; load it once the window is on screen.
+    new AfterFirstPaint(window_, [this] { sound_.Load(); });
     window_.show();
 }

@@ -7,7 +7,7 @@
 #include "HighScoreFile.h"
 #include "MainWindow.h"
 #include "QtSeams.h"
-#include "QtSound.h"
+#include "LazySound.h"
 
 class Game {
 public:
@@ -27,7 +27,7 @@ public:
 private:
     ClockSeededRandom random_;
     QtDialogs dialogs_;
-    QtSound sound_;
+    LazySound sound_;
     QtFrameClock clock_;
     QtTextMeasure text_;
     QtProgram program_;

@@ -8,7 +8,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 QString Text(const std::string& s) { return QString::fromStdString(s); }
@@ -71,11 +74,16 @@ void QtFrameClock::WaitUntilAfter(double deadline)
 {
     refresh();
     for (double now = Now(); now <= deadline; now = Now()) {
-        // Sleep in the event loop until the deadline: paints run, nothing spins.
-        const int ms = std::max(1, int(std::ceil((deadline - now) * 1000.0)));
-        QEventLoop loop;
-        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        const double remaining = deadline - now;
+        if (remaining >= 0.001) {
+            // Sleep in the event loop for the whole milliseconds: paints run, nothing spins.
+            QEventLoop loop;
+            QTimer::singleShot(int(remaining * 1000.0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+            loop.exec();
+        } else {
+            // The last fraction of a millisecond is finer than the timer; sleep it off.
+            std::this_thread::sleep_for(std::chrono::duration<double>(remaining + 20e-6));
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "LazySound.h"
 #include "QtSound.h"
 
 #include <QDir>
@@ -87,6 +88,27 @@ private slots:
         sound.PlayAsync(ROLLSOUND_PATH);
         QTest::qWait(1000);
         QVERIFY(recorder.TakePeak() > Audible);
+    }
+
+    // The game plays through the module beside it, loaded on first use.
+    void playsThroughTheSoundModule()
+    {
+        if (TestSink().isEmpty())
+            QSKIP("PENTARO_TEST_SINK is not set: run under scripts/with-test-env to hear the sound");
+        SinkRecorder recorder(TestSink());
+        QVERIFY2(recorder.WaitUntilRecording(), "parec recorded nothing");
+        LazySound sound(PENTARO_BIN_DIR);
+        sound.PlayAsync(ROLLSOUND_PATH);
+        QTest::qWait(1000);
+        QVERIFY(recorder.TakePeak() > Audible);
+    }
+
+    void missingModuleLeavesTheGameSilent()
+    {
+        LazySound sound("/nonexistent");
+        sound.Load();
+        sound.PlayAsync(ROLLSOUND_PATH);
+        sound.PlayAsync(ROLLSOUND_PATH);
     }
 
     void fileThatAppearsLaterPlays()

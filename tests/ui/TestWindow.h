@@ -8,7 +8,7 @@
 #include "Layout.h"
 #include "MainWindow.h"
 #include "QtSeams.h"
-#include "QtSound.h"
+#include "LazySound.h"
 
 #include <QColor>
 #include <array>
@@ -56,7 +56,7 @@ public:
     FakePlatform fake;
     QtFrameClock clock;
     QtDialogs dialogs;
-    QtSound sound;
+    LazySound sound{PENTARO_BIN_DIR}; // the module the game loads, from the build
     QtTextMeasure text{WindowFont()};
     Form1 form;
     MainWindow window;
