@@ -1,6 +1,8 @@
 #pragma once
 // For the start-up benchmark: once the window has painted its first frame,
-// print when that was (CLOCK_MONOTONIC, ns) and quit.
+// print when that was (CLOCK_MONOTONIC, ns) and the peak memory so far, and
+// quit. Install it last: filters run newest first, so its report is queued
+// ahead of any other work that the first paint sets off.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 class FirstPaintReporter : public QObject {
 public:
@@ -23,7 +26,10 @@ protected:
             QTimer::singleShot(0, [] {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
                 std::printf("first_paint_ns %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+                std::printf("peak_rss_kib %ld\n", usage.ru_maxrss);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

@@ -76,8 +76,8 @@ int main(int argc, char* argv[])
         game.start();
         measureIdleThenQuit(1000, 10000);
     } else {
-        new FirstPaintReporter(game.window());
         game.start();
+        new FirstPaintReporter(game.window());
     }
     return app.exec();
 }

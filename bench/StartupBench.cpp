@@ -53,7 +53,9 @@ Sample runOnce(const char* program)
         std::exit(1);
     }
     long long painted = std::atoll(text.c_str() + at + std::strlen("first_paint_ns "));
-    return {double(painted - start) / 1e6, double(usage.ru_maxrss) / 1024.0};
+    auto rss = text.find("peak_rss_kib ");
+    long peak = rss == std::string::npos ? usage.ru_maxrss : std::atol(text.c_str() + rss + std::strlen("peak_rss_kib "));
+    return {double(painted - start) / 1e6, double(peak) / 1024.0};
 }
 
 double median(std::vector<double> v)
@@ -70,8 +72,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: startup_bench GAME_PROBE BARE_WINDOW\n");
         return 2;
     }
-    const int runs = 21;
-    std::vector<double> gameMs, bareMs, gameMiB, bareMiB;
+    const int runs = 41;
+    std::vector<double> gameMs, bareMs, gameMiB, bareMiB, msRatio, mibRatio;
     runOnce(argv[1]); // warm the file cache for both
     runOnce(argv[2]);
     for (int i = 0; i < runs; ++i) {
@@ -81,8 +83,10 @@ int main(int argc, char* argv[])
         bareMs.push_back(b.ms);
         gameMiB.push_back(g.peakMiB);
         bareMiB.push_back(b.peakMiB);
+        // Each pair ran back to back, so its ratio sees the same machine load.
+        msRatio.push_back(g.ms / b.ms);
+        mibRatio.push_back(g.peakMiB / b.peakMiB);
     }
-    std::printf("startup_ms %.1f %.1f %.3f\n", median(gameMs), median(bareMs), median(gameMs) / median(bareMs));
-    std::printf("startup_peak_mib %.1f %.1f %.3f\n", median(gameMiB), median(bareMiB),
-                median(gameMiB) / median(bareMiB));
+    std::printf("startup_ms %.1f %.1f %.3f\n", median(gameMs), median(bareMs), median(msRatio));
+    std::printf("startup_peak_mib %.1f %.1f %.3f\n", median(gameMiB), median(bareMiB), median(mibRatio));
 }

@@ -47,6 +47,7 @@ private slots:
     void f2AsksForANewGameWhateverHasTheFocus_data();
     void f2AsksForANewGameWhateverHasTheFocus();
     void inputDuringARollIsDroppedNotReplayed();
+    void aTurnPlaysByKeyboardAlone();
 };
 
 void InputTest::clicksRunTheirHandlers()
@@ -220,6 +221,47 @@ void InputTest::inputDuringARollIsDroppedNotReplayed()
     // And afterwards input works again.
     QTest::mouseClick(Button(t, "chkScore_0"), Qt::LeftButton);
     QCOMPARE(t.form.chkScore(0).Value(), 1);
+}
+
+
+namespace {
+// Presses Tab until the named element has the focus; false if the Tab round
+// never reaches it.
+bool TabTo(TestWindow& t, const QString& name)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (QApplication::focusWidget() == t.w(name))
+            return true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return false;
+}
+} // namespace
+
+void InputTest::aTurnPlaysByKeyboardAlone()
+{
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    QTRY_COMPARE(QApplication::focusWidget(), t.w("picDice_5"));
+
+    t.scriptRoll({4, 4, 2, 4, 1});
+    QVERIFY(TabTo(t, "cmdRoll"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.form.RollNumber, 2);
+
+    QVERIFY(TabTo(t, "chkHold_3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.form.chkHold(3).Value(), 1);
+
+    QVERIFY(TabTo(t, "chkScore_3")); // 4's
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.w<QLabel>("lblScore_3")->text(), QString("12"));
+
+    QVERIFY(TabTo(t, "cmdSetScore"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.w<QLabel>("lblTotalScore")->text(), QString("12"));
+    QCOMPARE(Button(t, "cmdRoll")->text(), QString("Roll [3]"));
 }
 
 QTEST_MAIN(InputTest)
