@@ -22,7 +22,7 @@ Form1::Form1(const Platform& platform) : platform_(platform)
     chkBonusPentaro.Caption = "Bonus Pentaro";
     chkBonusPentaro.Visible = false;
     chkBonusPentaro.Click = [this] { chkBonusPentaro_Click(); };
-    for (Label* cell : {&lblTopSubScore, &lblBonusScore, &lblTopScore, &lblBottomScore, &lblTotalScore})
+    for (Label* cell : totals())
         cell->Caption = "0";
 
     cmdRoll.Caption = "Roll [3]";
@@ -39,6 +39,11 @@ Form1::Form1(const Platform& platform) : platform_(platform)
     txtHighName2 = {.Text = "", .Visible = true, .Left = NameBoxLeft, .Top = 0, .Width = NameBoxWidth, .Height = 315};
     txtHighName1 = {.Text = "", .Visible = true, .Left = NameBoxLeft, .Top = 0, .Width = NameBoxWidth, .Height = 555};
     txtHighScore = {.Text = "", .Visible = true, .Left = 4920, .Top = 0, .Width = 375, .Height = 285};
+}
+
+std::array<Label*, 5> Form1::totals()
+{
+    return {&lblTopSubScore, &lblBonusScore, &lblTopScore, &lblBottomScore, &lblTotalScore};
 }
 
 void Form1::Form_Load()
@@ -72,9 +77,9 @@ void Form1::BeginNewGame()
         lblScore(i).Caption = "";
         lblScore(i).BackColor = sheet;
     }
-    for (Label* cell : {&lblTopSubScore, &lblBonusScore, &lblTopScore, &lblBottomScore, &lblTotalScore})
+    for (Label* cell : totals())
         cell->Caption = "0";
-    for (Label* cell : {&lblTopSubScore, &lblBonusScore, &lblTopScore, &lblBottomScore, &lblTotalScore})
+    for (Label* cell : totals())
         cell->BackColor = sheet;
 
     RollNumber = 1;

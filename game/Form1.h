@@ -8,6 +8,7 @@
 #include "IndexedArray.h"
 #include "Seams.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -73,6 +74,8 @@ private:
     void BeginNewGame();
     void LoadAndShowHighScore();
 
+    bool aRowIsChosen() const;
+    std::array<Label*, 5> totals();
     void categoryPass();
     void animateRoll();
     void setTotals();

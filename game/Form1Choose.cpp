@@ -4,6 +4,15 @@
 #include "Conversions.h"
 #include "Scoring.h"
 
+// A row of this turn is down: its toggle enabled and pressed.
+bool Form1::aRowIsChosen() const
+{
+    for (int i = 0; i <= 12; ++i)
+        if (chkScore(i).Enabled && chkScore(i).Value() == 1)
+            return true;
+    return false;
+}
+
 void Form1::chkScore_Click(std::int16_t Index)
 {
     if (Updating)
@@ -34,10 +43,7 @@ void Form1::chkScore_Click(std::int16_t Index)
         cell.Tag = cell.Caption;
     }
 
-    bool pending = false;
-    for (int i = 0; i <= 12 && !pending; ++i)
-        pending = chkScore(i).Enabled && chkScore(i).Value() == 1;
-    cmdSetScore.Enabled = pending;
+    cmdSetScore.Enabled = aRowIsChosen();
 
     Updating = false;
 }
@@ -74,10 +80,7 @@ void Form1::chkBonusPentaro_Click()
         cell.ForeColor = Black;
     }
 
-    bool pending = false;
-    for (int i = 0; i <= 12 && !pending; ++i)
-        pending = chkScore(i).Enabled && chkScore(i).Value() == 1;
-    cmdSetScore.Enabled = pending || (chkBonusPentaro.Enabled && chkBonusPentaro.Value() == 1);
+    cmdSetScore.Enabled = aRowIsChosen() || (chkBonusPentaro.Enabled && chkBonusPentaro.Value() == 1);
 
     Updating = false;
 }
