@@ -5,6 +5,7 @@
 #include "ClockSeededRandom.h"
 #include "Form1.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -132,6 +133,21 @@ public:
         return std::nullopt;
     }
 };
+
+// Scripts the draws of the next roll so that the dice that are not held end
+// on the given faces (any value for a held die).
+inline void ScriptRoll(FakeRandom& random, const Form1& form, std::array<int, 5> faces)
+{
+    int rolled = 0;
+    for (int k = 1; k <= 5; ++k)
+        rolled += form.chkHold(k).Value() == 0;
+    for (int frame = 1; frame < 10; ++frame)
+        for (int d = 0; d < rolled; ++d)
+            random.script.push_back(0.5);
+    for (int k = 1; k <= 5; ++k)
+        if (form.chkHold(k).Value() == 0)
+            random.script.push_back(FakeRandom::For(faces[std::size_t(k - 1)]));
+}
 
 struct FakePlatform {
     FakeRandom random;

@@ -27,15 +27,7 @@ protected:
     // a held die).
     void roll(std::array<int, 5> faces)
     {
-        int rolled = 0;
-        for (int k = 1; k <= 5; ++k)
-            rolled += form->chkHold(k).Value() == 0;
-        for (int frame = 1; frame < 10; ++frame)
-            for (int d = 0; d < rolled; ++d)
-                fake.random.script.push_back(0.5);
-        for (int k = 1; k <= 5; ++k)
-            if (form->chkHold(k).Value() == 0)
-                fake.random.script.push_back(FakeRandom::For(faces[std::size_t(k - 1)]));
+        ScriptRoll(fake.random, *form, faces);
         form->cmdRoll_Click();
         ASSERT_TRUE(fake.random.script.empty());
     }

@@ -38,18 +38,7 @@ public:
     }
 
     // The next roll ends with the dice that are not held on these faces.
-    void scriptRoll(std::array<int, 5> faces)
-    {
-        int rolled = 0;
-        for (int k = 1; k <= 5; ++k)
-            rolled += form.chkHold(k).Value() == 0;
-        for (int frame = 1; frame < 10; ++frame)
-            for (int d = 0; d < rolled; ++d)
-                fake.random.script.push_back(0.5);
-        for (int k = 1; k <= 5; ++k)
-            if (form.chkHold(k).Value() == 0)
-                fake.random.script.push_back(FakeRandom::For(faces[std::size_t(k - 1)]));
-    }
+    void scriptRoll(std::array<int, 5> faces) { ScriptRoll(fake.random, form, faces); }
 
     template <class T = QWidget> T* w(const QString& name) const { return window.element<T>(name); }
 
