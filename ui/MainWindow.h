@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 class Form1;
 class InputBinder;
@@ -35,9 +36,12 @@ private:
     void buildElements(QWidget* client);
     void buildMenus();
     void focusFirstInTabOrder();
+    void copyModel();
+    void returnFocus(QWidget* before);
 
     Form1& form_;
     QHash<QString, QWidget*> elements_;
     InputBinder* binder_ = nullptr;
     bool shownOnce_ = false;
+    QPointer<QWidget> parkedFocus_, focusMovedTo_;
 };

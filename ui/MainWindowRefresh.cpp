@@ -5,6 +5,7 @@
 #include "Form1.h"
 #include "Layout.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -90,6 +91,32 @@ void Copy(DieBoxWidget* die, const PictureBox& pic)
 } // namespace
 
 void MainWindow::refresh()
+{
+    QWidget* focusBefore = QApplication::focusWidget();
+    copyModel();
+    returnFocus(focusBefore);
+}
+
+// Qt hands the focus on when the game disables the control that has it (Roll,
+// while the dice move). It comes back once the control is enabled again,
+// unless the player has put the focus somewhere else meanwhile: so Space,
+// Space, Space rolls three times.
+void MainWindow::returnFocus(QWidget* before)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (before && before != now && !before->isEnabled() && isAncestorOf(before)) {
+        parkedFocus_ = before;
+        focusMovedTo_ = now;
+    } else if (parkedFocus_ && now != focusMovedTo_) {
+        parkedFocus_ = nullptr; // the player moved on
+    }
+    if (parkedFocus_ && parkedFocus_->isEnabled() && parkedFocus_->isVisibleTo(this)) {
+        parkedFocus_->setFocus(Qt::OtherFocusReason);
+        parkedFocus_ = nullptr;
+    }
+}
+
+void MainWindow::copyModel()
 {
     Form1& f = form_;
     for (int i = 0; i <= 12; ++i) {

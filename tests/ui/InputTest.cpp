@@ -245,10 +245,15 @@ void InputTest::aTurnPlaysByKeyboardAlone()
     QVERIFY(QTest::qWaitForWindowActive(&t.window));
     QTRY_COMPARE(QApplication::focusWidget(), t.w("picDice_5"));
 
-    t.scriptRoll({4, 4, 2, 4, 1});
+    t.scriptRoll({1, 1, 1, 1, 1});
     QVERIFY(TabTo(t, "cmdRoll"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(t.form.RollNumber, 2);
+    // Roll had the focus taken while the dice moved; it has it back.
+    QCOMPARE(QApplication::focusWidget(), t.w("cmdRoll"));
+    t.scriptRoll({4, 4, 2, 4, 1});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(t.form.RollNumber, 3);
 
     QVERIFY(TabTo(t, "chkHold_3"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
