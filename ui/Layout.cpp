@@ -1,7 +1,10 @@
 #include "Layout.h"
 
+#include "Scoring.h"
+
 #include <QtMath>
 #include <array>
+#include <string_view>
 
 QRect PixelRect(int left, int top, int width, int height)
 {
@@ -28,9 +31,11 @@ constexpr FontStyle ValueCell{8.25, true, false};
 constexpr Qt::Alignment CellAlign = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment CaptionRight = Qt::AlignRight | Qt::AlignTop;
 
-constexpr std::array<const char*, 13> Captions{"1's", "2's", "3's", "4's", "5's", "6's", "3 of a kind",
-                                               "4 of a kind", "Full house", "Small Straight", "Large Straight",
-                                               "Pentaro", "Chance"};
+QString CategoryCaption(int i)
+{
+    const std::string_view caption = CategoryCaptions[std::size_t(i)];
+    return QString::fromUtf8(caption.data(), qsizetype(caption.size()));
+}
 // Cells drift downwards against their toggles by up to 60 twips.
 constexpr std::array<int, 6> CellTops{2700, 3015, 3330, 3630, 3945, 4260};
 constexpr std::array<int, 6> DieLefts{0, 1230, 1905, 2580, 3255, 3930};
@@ -87,7 +92,7 @@ std::vector<ElementRow> BuildTable()
     bonus.hidden = true;
     t.push_back(bonus);
     for (int i = 12; i >= 0; --i) {
-        const char* caption = Captions[std::size_t(i)];
+        const QString caption = CategoryCaption(i);
         t.push_back(Toggle(Indexed("chkScore", i), caption, RowLeft(i), RowTop(i), i < 6 ? 855 : 1155, 255, caption));
     }
     for (int k = 5; k >= 1; --k)
@@ -106,7 +111,7 @@ std::vector<ElementRow> BuildTable()
     t.push_back(Cell("lblTopSubScore", "0", 2160, 4560, 465, 195, ValueCell, "Upper Sub Total"));
     for (int i : {12, 11, 9, 8, 10, 7, 6, 5, 3, 2, 4, 1, 0})
         t.push_back(Cell(Indexed("lblScore", i), "", CellLeft(i), CellTop(i), 465, 195, ValueCell,
-                         QStringLiteral("%1 score").arg(Captions[std::size_t(i)])));
+                         QStringLiteral("%1 score").arg(CategoryCaption(i))));
     return t;
 }
 
