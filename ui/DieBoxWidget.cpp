@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <array>
+
 DieBoxWidget::DieBoxWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted below
@@ -13,8 +15,16 @@ void DieBoxWidget::setFace(int pips)
 {
     if (pips == m_pips)
         return;
+    // Drawn once: a roll changes faces up to fifty times. The null image at
+    // index 0 stands for no face.
+    static const std::array<QImage, 7> faces = [] {
+        std::array<QImage, 7> all;
+        for (int n = 1; n <= 6; ++n)
+            all[std::size_t(n)] = DieFace(n);
+        return all;
+    }();
     m_pips = pips;
-    m_image = DieFace(pips);
+    m_image = pips >= 1 && pips <= 6 ? faces[std::size_t(pips)] : QImage();
     update();
 }
 
