@@ -63,7 +63,7 @@ public:
     void mnuNew_Click();
     void mnuExit_Click();
 
-    // The file beside the program that keeps the best score.
+    // The file that keeps the best score, as the store chose it at start.
     std::string HighScorePath() const;
 
 private:

@@ -3,14 +3,25 @@
 
 #include "Conversions.h"
 
+namespace {
+// A record at least as high reached the file while this game was played or
+// while the name was asked; it stays, and the player learns why.
+void tellRecordKept(Dialogs& dialogs, const HighScoreRecord& kept, double points)
+{
+    dialogs.MsgBox("Meanwhile " + kept.Name + " has saved a high score of " + NumberText(kept.Score) + ". Your " +
+                       NumberText(points) + " points are not a new high score.",
+                   MsgBoxStyle::OkExclamation, "HIGH SCORE");
+}
+} // namespace
+
 std::string Form1::HighScorePath() const
 {
-    return platform_.program.Folder() + "/HighScore.txt";
+    return platform_.store.Path();
 }
 
 void Form1::LoadAndShowHighScore()
 {
-    HighScoreRecord record = platform_.store.Load(HighScorePath());
+    HighScoreRecord record = platform_.store.Load();
     HighName = record.Name;
     HighScore = record.Score;
 
@@ -32,8 +43,24 @@ void Form1::LoadAndShowHighScore()
 void Form1::NewHighScore()
 {
     double score = LenientNumber(lblTotalScore.Caption);
+    // The score beat the record of this game's start; it must beat the one
+    // on disk now too, which another window may have saved meanwhile.
+    HighScoreRecord onDisk = platform_.store.Load();
+    if (onDisk.Score >= score) {
+        tellRecordKept(platform_.dialogs, onDisk, score);
+        return;
+    }
     std::string name = platform_.dialogs.InputBox("NEW HIGH SCORE! Input Name:", "HIGH SCORE", HighName);
-    if (auto failure = platform_.store.Save(HighScorePath(), name, score))
-        platform_.dialogs.MsgBox("The high score could not be saved to " + HighScorePath() + ": " + *failure,
+    HighScoreSave saved = platform_.store.SaveIfHigher(name, score);
+    switch (saved.outcome) {
+    case HighScoreSave::Outcome::Saved:
+        break;
+    case HighScoreSave::Outcome::Superseded:
+        tellRecordKept(platform_.dialogs, saved.record, score);
+        break;
+    case HighScoreSave::Outcome::Failed:
+        platform_.dialogs.MsgBox("The high score could not be saved to " + HighScorePath() + ": " + saved.reason,
                                  MsgBoxStyle::OkExclamation, "HIGH SCORE");
+        break;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 // Uniform numbers in [0, 1); 1.0 itself is never returned.
 class RandomSource {
@@ -70,12 +71,29 @@ struct HighScoreRecord {
     double Score = 0;
 };
 
+// What became of a new record. Another window, or a hand edit, may have put a
+// record at least as high on disk while the name was asked: that one stays.
+struct HighScoreSave {
+    enum class Outcome { Saved, Failed, Superseded };
+    Outcome outcome = Outcome::Saved;
+    std::string reason;     // Failed: why, in words for the player
+    HighScoreRecord record; // Superseded: the record that stays
+
+    static HighScoreSave Saved() { return {}; }
+    static HighScoreSave Failed(std::string why) { return {Outcome::Failed, std::move(why), {}}; }
+    static HighScoreSave Superseded(HighScoreRecord kept) { return {Outcome::Superseded, {}, std::move(kept)}; }
+};
+
+// The one record file, chosen once when the program starts.
 class HighScoreStore {
 public:
     virtual ~HighScoreStore() = default;
+    // The file in use; every message about the record names it.
+    virtual std::string Path() const = 0;
     // Never fails: a missing or unreadable file gives what could be read,
     // else an empty name and score 0.
-    virtual HighScoreRecord Load(const std::string& path) = 0;
-    // The reason when the record could not be saved; nothing on success.
-    virtual std::optional<std::string> Save(const std::string& path, const std::string& name, double score) = 0;
+    virtual HighScoreRecord Load() = 0;
+    // Saves the record unless the one on disk, read again just before
+    // writing, is at least as high.
+    virtual HighScoreSave SaveIfHigher(const std::string& name, double score) = 0;
 };

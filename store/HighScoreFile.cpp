@@ -35,7 +35,7 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes)
 
 } // namespace
 
-HighScoreRecord HighScoreFile::Load(const std::string& path)
+HighScoreRecord HighScoreFile::Load(const std::string& path) const
 {
     // A missing file is a first run; an unreadable one is treated alike.
     // Anything but a plain file (a pipe would block the game) is unreadable.
@@ -45,7 +45,7 @@ HighScoreRecord HighScoreFile::Load(const std::string& path)
     return ParseHighScore(file.read(ReadLimit));
 }
 
-std::optional<std::string> HighScoreFile::Save(const std::string& path, const std::string& name, double score)
+std::optional<std::string> HighScoreFile::Save(const std::string& path, const std::string& name, double score) const
 {
     // The new line goes to a file beside the old one and is renamed over it
     // only once it is all on disk, so a crash or a full disk leaves the old
@@ -61,7 +61,7 @@ std::optional<std::string> HighScoreFile::Save(const std::string& path, const st
         file.cancelWriting();
         return why;
     }
-    if (!file.commit())
+    if (!(commit_ ? commit_(file) : file.commit()))
         return reason(file);
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 
 #include <initializer_list>
@@ -33,11 +34,20 @@ protected:
 private:
     std::function<void()> task_;
 };
+
+// Chosen once, at start. Until the install layout is detected in one place,
+// a portable copy is known by Rollsound.wav beside the game.
+RecordLocation recordLocation()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    return ChooseRecordLocation(folder, QFile::exists(folder + "/Rollsound.wav"), UserDataFolder());
+}
 } // namespace
 
 Game::Game(FrameClock* rollClock)
     : sound_(QCoreApplication::applicationDirPath().toStdString()),
       text_(WindowFont()),
+      store_(recordLocation()),
       form_(Platform{random_, dialogs_, sound_, rollClock ? *rollClock : clock_, text_, program_, store_}),
       window_(form_)
 {

@@ -4,9 +4,9 @@
 
 #include "ClockSeededRandom.h"
 #include "Form1.h"
-#include "HighScoreFile.h"
 #include "MainWindow.h"
 #include "QtSeams.h"
+#include "RecordStore.h"
 #include "LazySound.h"
 
 class Game {
@@ -31,7 +31,7 @@ private:
     QtFrameClock clock_;
     QtTextMeasure text_;
     QtProgram program_;
-    HighScoreFile store_;
+    RecordStore store_;
     Form1 form_;
     MainWindow window_;
 };

@@ -112,25 +112,34 @@ public:
     void End() override { ended = true; }
 };
 
+// One record file at path; files holds what each path would read. A record
+// at least as high on disk keeps a save out, as the real store does.
 class FakeStore : public HighScoreStore {
 public:
+    std::string path = "/games/pentaro/HighScore.txt";
     std::map<std::string, HighScoreRecord> files;
     std::optional<std::string> failure; // set to make every save fail
+    std::function<void()> duringSave;   // another window saving while the name was asked
     int loads = 0, saves = 0;
 
-    HighScoreRecord Load(const std::string& path) override
+    std::string Path() const override { return path; }
+    HighScoreRecord Load() override
     {
         ++loads;
         auto it = files.find(path);
         return it == files.end() ? HighScoreRecord{} : it->second;
     }
-    std::optional<std::string> Save(const std::string& path, const std::string& name, double score) override
+    HighScoreSave SaveIfHigher(const std::string& name, double score) override
     {
         ++saves;
+        if (duringSave)
+            duringSave();
         if (failure)
-            return failure;
+            return HighScoreSave::Failed(*failure);
+        if (auto it = files.find(path); it != files.end() && it->second.Score >= score)
+            return HighScoreSave::Superseded(it->second);
         files[path] = {name, score};
-        return std::nullopt;
+        return HighScoreSave::Saved();
     }
 };
 

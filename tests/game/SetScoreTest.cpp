@@ -251,13 +251,61 @@ TEST_F(SetScoreTest, AnEqualScoreKeepsTheRecord)
     EXPECT_TRUE(fake.program.ended);
 }
 
-TEST_F(SetScoreTest, TheComparisonUsesTheRecordLoadedAtTheGameStart)
+TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
 {
-    play(sheetWithout(12));
-    fake.store.files[path] = {"Late", 1000}; // written by someone else mid-game
-    fake.dialogs.answers = {AnswerNo};
-    turn({6, 6, 6, 6, 5}, 12);
-    EXPECT_EQ(fake.dialogs.inputs.size(), 1u);
+    const std::string higher = "Meanwhile Zed has saved a high score of 900. Your 278 points are not a new high score.";
+    const std::string equal = "Meanwhile Zed has saved a high score of 278. Your 278 points are not a new high score.";
+    struct Case {
+        const char* what;
+        std::optional<HighScoreRecord> atStart, duringGame, duringPrompt;
+        bool asked;
+        std::optional<std::string> told;
+        HighScoreRecord left;
+    };
+    const Case cases[] = {
+        {"nobody else", std::nullopt, std::nullopt, std::nullopt, true, std::nullopt, {"Ann", 278}},
+        {"higher during the game", std::nullopt, HighScoreRecord{"Zed", 900}, std::nullopt, false, higher, {"Zed", 900}},
+        {"equal during the game", std::nullopt, HighScoreRecord{"Zed", 278}, std::nullopt, false, equal, {"Zed", 278}},
+        {"lower during the game", std::nullopt, HighScoreRecord{"Zed", 100}, std::nullopt, true, std::nullopt, {"Ann", 278}},
+        {"higher during the prompt", std::nullopt, std::nullopt, HighScoreRecord{"Zed", 900}, true, higher, {"Zed", 900}},
+        {"equal during the prompt", std::nullopt, std::nullopt, HighScoreRecord{"Zed", 278}, true, equal, {"Zed", 278}},
+        // The record of the game's start still counts when the file drops below it.
+        {"lowered by hand", HighScoreRecord{"Bob", 300}, HighScoreRecord{"Hand", 5}, std::nullopt, false, std::nullopt,
+         {"Hand", 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.store = FakeStore{};
+        fake.dialogs = FakeDialogs{};
+        if (c.atStart)
+            fake.store.files[path] = *c.atStart;
+        start();
+        play(sheetWithout(12));
+        if (c.duringGame)
+            fake.store.files[path] = *c.duringGame;
+        if (c.duringPrompt)
+            fake.store.duringSave = [&] { fake.store.files[path] = *c.duringPrompt; };
+        fake.dialogs.names = {"Ann"};
+        fake.dialogs.answers = {AnswerNo};
+        turn({6, 6, 6, 6, 5}, 12);
+
+        EXPECT_EQ(fake.dialogs.inputs.size(), c.asked ? 1u : 0u);
+        std::vector<std::string> expected = {"Game over, you have 278 points!"};
+        if (c.told)
+            expected.push_back(*c.told);
+        expected.push_back("Would you like to play again?");
+        std::vector<std::string> shown;
+        for (const MsgBoxCall& box : fake.dialogs.boxes)
+            shown.push_back(box.prompt);
+        ASSERT_EQ(shown, expected);
+        if (c.told) {
+            EXPECT_EQ(fake.dialogs.boxes[1].title, "HIGH SCORE");
+            EXPECT_EQ(fake.dialogs.boxes[1].style, MsgBoxStyle::OkExclamation);
+        }
+        EXPECT_EQ(fake.store.files[path].Name, c.left.Name);
+        EXPECT_EQ(fake.store.files[path].Score, c.left.Score);
+        EXPECT_EQ(form->HighScore, c.atStart ? c.atStart->Score : 0); // the window keeps its own record
+    }
 }
 
 TEST_F(SetScoreTest, ARecordThatCannotBeSavedIsReportedAndTheGameGoesOn)
