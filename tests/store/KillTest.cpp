@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -59,13 +60,16 @@ TEST(HighScoreKill, EveryKilledSaveLeavesOneWholeRecord)
     ASSERT_EQ(file.Save(path.toStdString(), std::string(20000, 'a'), 100), std::nullopt);
 
     std::mt19937 rng(7);
-    int maxDelayMicros = 3000;
-    int sawOld = 0, sawNew = 0;
+    // Kills land at random moments up to this delay; it doubles while no save
+    // has finished in time, up to a cap that a working save never needs.
+    constexpr int firstDelayMicros = 3000, maxDelayCapMicros = 400000, maxRuns = 1000;
+    int maxDelayMicros = firstDelayMicros;
+    int sawOld = 0, sawNew = 0, runs = 0;
     // At least 150 kills; more, with longer delays, until both outcomes show
     // (a slow build may not finish a single save within the first delays).
-    for (int run = 0; run < 150 || ((sawOld == 0 || sawNew == 0) && run < 1000); ++run) {
-        if (run % 50 == 49 && sawNew == 0)
-            maxDelayMicros *= 2;
+    for (; runs < 150 || ((sawOld == 0 || sawNew == 0) && runs < maxRuns); ++runs) {
+        if (runs % 50 == 49 && sawNew == 0)
+            maxDelayMicros = std::min(maxDelayMicros * 2, maxDelayCapMicros);
         pid_t pid = startSaver(path.toStdString());
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(
@@ -77,10 +81,12 @@ TEST(HighScoreKill, EveryKilledSaveLeavesOneWholeRecord)
 
         QByteArray left = readAll(path);
         ASSERT_TRUE(left == records[0] || left == records[1])
-            << "run " << run << ": " << left.size() << " bytes: " << left.left(40).toStdString();
+            << "run " << runs << ": " << left.size() << " bytes: " << left.left(40).toStdString();
         (left == records[0] ? sawOld : sawNew)++;
     }
     // Both outcomes happened, so the kills did land while saving.
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
+    EXPECT_GT(sawNew, 0) << "in " << runs << " kills, up to " << maxDelayMicros / 1000
+                         << " ms after the saver was ready, no save ever finished: saving is that slow or broken";
+    EXPECT_GT(sawOld, 0) << "in " << runs << " kills, every one came after a save had finished: "
+                         << "none landed while saving, so this run shows nothing";
 }

@@ -1,0 +1,188 @@
+// Two windows, one record: another process saves while this game is played
+// or while its name prompt is open. A record at least as high survives, and
+// the player is told.
+#include "FakePlatform.h"
+#include "RecordStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Starts the other window; with a hold time, returns once it holds the lock.
+pid_t startWriter(const QString& file, const std::string& name, double score, std::optional<int> holdMillis)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const std::string path = file.toStdString(), points = std::to_string(int(score));
+    const std::string hold = holdMillis ? std::to_string(*holdMillis) : "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(ready[1], STDOUT_FILENO);
+        close(ready[0]);
+        if (holdMillis)
+            execl(RECORD_WRITER_PATH, RECORD_WRITER_PATH, path.c_str(), name.c_str(), points.c_str(), hold.c_str(),
+                  static_cast<char*>(nullptr));
+        else
+            execl(RECORD_WRITER_PATH, RECORD_WRITER_PATH, path.c_str(), name.c_str(), points.c_str(),
+                  static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    if (holdMillis) {
+        char buffer[8] = {};
+        if (read(ready[0], buffer, sizeof buffer) <= 0)
+            pid = -1;
+    }
+    close(ready[0]);
+    return pid;
+}
+
+int exitCode(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Fake boxes whose name prompt lets something happen while it is open.
+class PromptDialogs : public FakeDialogs {
+public:
+    std::function<void()> whileOpen;
+    std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return FakeDialogs::InputBox(prompt, title, defaultText);
+    }
+};
+
+class TwoWindowsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        form = std::make_unique<Form1>(Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text,
+                                                fake.program, store});
+        form->Form_Load();
+    }
+
+    // Scores 62: 1 + 2 + 3 + 4 + 6 above, a small straight (30) and chance (16) below.
+    void turn(int row)
+    {
+        ScriptRoll(fake.random, *form, {1, 2, 3, 4, 6});
+        form->cmdRoll_Click();
+        form->chkScore(row).Press();
+        form->cmdSetScore_Click();
+    }
+
+    QByteArray record() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    std::vector<std::string> boxes() const
+    {
+        std::vector<std::string> shown;
+        for (const MsgBoxCall& box : dialogs.boxes)
+            shown.push_back(box.prompt);
+        return shown;
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("HighScore.txt");
+    FakePlatform fake;
+    PromptDialogs dialogs;
+    RecordStore store{{path, std::nullopt}};
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
+{
+    const std::string over = "Game over, you have 62 points!", again = "Would you like to play again?";
+    const std::string toldHigher = "Meanwhile Zed has saved a high score of 900. Your 62 points are not a new high score.";
+    const std::string toldEqual = "Meanwhile Zed has saved a high score of 62. Your 62 points are not a new high score.";
+    struct Case {
+        const char* what;
+        bool whilePrompt;
+        double score;
+        std::optional<int> holdMillis; // the other window holds the lock this long before it writes
+        bool asked;
+        std::vector<std::string> shown;
+        QByteArray left;
+    };
+    const Case cases[] = {
+        {"higher, during the game", false, 900, std::nullopt, false, {over, toldHigher, again}, "\"Zed\",900\r\n"},
+        {"equal, during the game", false, 62, std::nullopt, false, {over, toldEqual, again}, "\"Zed\",62\r\n"},
+        {"lower, during the game", false, 10, std::nullopt, true, {over, again}, "\"Ann\",62\r\n"},
+        {"higher, while the name is asked", true, 900, std::nullopt, true, {over, toldHigher, again}, "\"Zed\",900\r\n"},
+        {"equal, while the name is asked", true, 62, std::nullopt, true, {over, toldEqual, again}, "\"Zed\",62\r\n"},
+        {"higher, written under a lock held as this game saves", true, 900, 300, true, {over, toldHigher, again},
+         "\"Zed\",900\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        dialogs = PromptDialogs{};
+        SetUp();
+        for (int row = 0; row <= 11; ++row)
+            turn(row);
+
+        pid_t other = -1;
+        auto otherWindowSaves = [&] {
+            other = startWriter(path, "Zed", c.score, c.holdMillis);
+            if (!c.holdMillis && other > 0) {
+                EXPECT_EQ(exitCode(other), 0) << "the other window could not save";
+            }
+        };
+        if (c.whilePrompt)
+            dialogs.whileOpen = otherWindowSaves;
+        else
+            otherWindowSaves();
+        dialogs.names = {"Ann"};
+        turn(12);
+        ASSERT_GT(other, 0) << "the other window did not start";
+        if (c.holdMillis) {
+            EXPECT_EQ(exitCode(other), 0) << "the other window could not save";
+        }
+
+        EXPECT_EQ(dialogs.inputs.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(boxes(), c.shown);
+        EXPECT_EQ(record(), c.left);
+        EXPECT_FALSE(QFileInfo::exists(store.LockPath()));
+    }
+}
+
+TEST_F(TwoWindowsTest, ALockLeftByAKilledWindowDoesNotStopTheSave)
+{
+    for (int row = 0; row <= 11; ++row)
+        turn(row);
+    pid_t other = startWriter(path, "Zed", 900, 60000);
+    ASSERT_GT(other, 0);
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    ASSERT_TRUE(QFileInfo::exists(store.LockPath())) << "the killed window left no lock to test with";
+
+    dialogs.names = {"Ann"};
+    turn(12);
+
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"Game over, you have 62 points!", "Would you like to play again?"}));
+    EXPECT_EQ(record(), "\"Ann\",62\r\n");
+    EXPECT_FALSE(QFileInfo::exists(store.LockPath()));
+}
+
+} // namespace
