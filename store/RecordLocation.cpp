@@ -1,5 +1,6 @@
 #include "RecordLocation.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -29,6 +30,10 @@ RecordLocation ChooseRecordLocation(const QString& programFolder, bool portable,
 QString UserDataFolder()
 {
     // The generic folder, not the application one: the latter would take the
-    // application's display name ("Pentaro") and an organisation into the path.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pentaro");
+    // application's name ("Pentaro") and an organisation into the path.
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say; Qt would take it.
+    if (QDir::isRelativePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data + QStringLiteral("/pentaro"));
 }

@@ -111,6 +111,8 @@ TEST_F(RecordLocationTest, TheDataFolderFollowsXdgDataHome)
     qputenv("HOME", QFile::encodeName(root.filePath("home")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("xdg")));
     EXPECT_EQ(UserDataFolder(), root.filePath("xdg/pentaro"));
+    qputenv("XDG_DATA_HOME", "relative/data"); // invalid, so ignored
+    EXPECT_EQ(UserDataFolder(), root.filePath("home/.local/share/pentaro"));
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(UserDataFolder(), root.filePath("home/.local/share/pentaro"));
     qputenv("HOME", savedHome);
