@@ -310,12 +310,14 @@ TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
 
 TEST_F(SetScoreTest, ARecordThatCannotBeSavedIsReportedAndTheGameGoesOn)
 {
+    // The message names the file the store chose, wherever that is.
+    fake.store.path = "/home/ann/.local/share/pentaro/HighScore.txt";
     fake.store.failure = "Not a directory";
     fake.dialogs.answers = {AnswerYes};
     play(fullSheet);
     ASSERT_EQ(fake.dialogs.boxes.size(), 3u);
     EXPECT_EQ(fake.dialogs.boxes[1].prompt,
-              "The high score could not be saved to /games/pentaro/HighScore.txt: Not a directory");
+              "The high score could not be saved to /home/ann/.local/share/pentaro/HighScore.txt: Not a directory");
     EXPECT_EQ(fake.dialogs.boxes[1].title, "HIGH SCORE");
     EXPECT_EQ(fake.dialogs.boxes[1].style, MsgBoxStyle::OkExclamation);
     EXPECT_EQ(fake.dialogs.boxes[2].prompt, "Would you like to play again?");
