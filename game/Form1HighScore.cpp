@@ -8,8 +8,8 @@ namespace {
 // while the name was asked; it stays, and the player learns why.
 void tellRecordKept(Dialogs& dialogs, const HighScoreRecord& kept, double points)
 {
-    dialogs.MsgBox("Meanwhile " + kept.Name + " has saved a high score of " + NumberText(kept.Score) + ". Your " +
-                       NumberText(points) + " points are not a new high score.",
+    dialogs.MsgBox("Meanwhile " + kept.Name + " has saved a high score of " + NumberText(kept.Score) +
+                       ". Your " + NumberText(points) + " points are not a new high score.",
                    MsgBoxStyle::OkExclamation, "HIGH SCORE");
 }
 } // namespace
@@ -59,7 +59,8 @@ void Form1::NewHighScore()
         tellRecordKept(platform_.dialogs, saved.record, score);
         break;
     case HighScoreSave::Outcome::Failed:
-        platform_.dialogs.MsgBox("The high score could not be saved to " + HighScorePath() + ": " + saved.reason,
+        platform_.dialogs.MsgBox("The high score could not be saved to " + HighScorePath() + ": " +
+                                     saved.reason,
                                  MsgBoxStyle::OkExclamation, "HIGH SCORE");
         break;
     }

@@ -81,7 +81,10 @@ struct HighScoreSave {
 
     static HighScoreSave Saved() { return {}; }
     static HighScoreSave Failed(std::string why) { return {Outcome::Failed, std::move(why), {}}; }
-    static HighScoreSave Superseded(HighScoreRecord kept) { return {Outcome::Superseded, {}, std::move(kept)}; }
+    static HighScoreSave Superseded(HighScoreRecord kept)
+    {
+        return {Outcome::Superseded, {}, std::move(kept)};
+    }
 };
 
 // The one record file, chosen once when the program starts.

@@ -52,7 +52,8 @@ HighScoreSave RecordStore::SaveIfHigher(const std::string& name, double score)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return HighScoreSave::Failed("the folder " + folder.string() + " could not be created: " + error.message());
+        return HighScoreSave::Failed("the folder " + folder.string() + " could not be created: " +
+                                     error.message());
 
     QLockFile lock(LockPath());
     lock.setStaleLockTime(StaleLockMillis);

@@ -253,25 +253,28 @@ TEST_F(SetScoreTest, AnEqualScoreKeepsTheRecord)
 
 TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
 {
-    const std::string higher = "Meanwhile Zed has saved a high score of 900. Your 278 points are not a new high score.";
-    const std::string equal = "Meanwhile Zed has saved a high score of 278. Your 278 points are not a new high score.";
+    const std::string higher = "Meanwhile Zed has saved a high score of 900. Your 278 points are not a new "
+                               "high score.";
+    const std::string equal = "Meanwhile Zed has saved a high score of 278. Your 278 points are not a new "
+                              "high score.";
+    using Record = std::optional<HighScoreRecord>;
+    const Record none;
     struct Case {
         const char* what;
-        std::optional<HighScoreRecord> atStart, duringGame, duringPrompt;
+        Record atStart, duringGame, duringPrompt;
         bool asked;
         std::optional<std::string> told;
         HighScoreRecord left;
     };
     const Case cases[] = {
-        {"nobody else", std::nullopt, std::nullopt, std::nullopt, true, std::nullopt, {"Ann", 278}},
-        {"higher during the game", std::nullopt, HighScoreRecord{"Zed", 900}, std::nullopt, false, higher, {"Zed", 900}},
-        {"equal during the game", std::nullopt, HighScoreRecord{"Zed", 278}, std::nullopt, false, equal, {"Zed", 278}},
-        {"lower during the game", std::nullopt, HighScoreRecord{"Zed", 100}, std::nullopt, true, std::nullopt, {"Ann", 278}},
-        {"higher during the prompt", std::nullopt, std::nullopt, HighScoreRecord{"Zed", 900}, true, higher, {"Zed", 900}},
-        {"equal during the prompt", std::nullopt, std::nullopt, HighScoreRecord{"Zed", 278}, true, equal, {"Zed", 278}},
+        {"nobody else", none, none, none, true, std::nullopt, {"Ann", 278}},
+        {"higher during the game", none, Record({"Zed", 900}), none, false, higher, {"Zed", 900}},
+        {"equal during the game", none, Record({"Zed", 278}), none, false, equal, {"Zed", 278}},
+        {"lower during the game", none, Record({"Zed", 100}), none, true, std::nullopt, {"Ann", 278}},
+        {"higher during the prompt", none, none, Record({"Zed", 900}), true, higher, {"Zed", 900}},
+        {"equal during the prompt", none, none, Record({"Zed", 278}), true, equal, {"Zed", 278}},
         // The record of the game's start still counts when the file drops below it.
-        {"lowered by hand", HighScoreRecord{"Bob", 300}, HighScoreRecord{"Hand", 5}, std::nullopt, false, std::nullopt,
-         {"Hand", 5}},
+        {"lowered by hand", Record({"Bob", 300}), Record({"Hand", 5}), none, false, std::nullopt, {"Hand", 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -114,8 +114,9 @@ protected:
 TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
 {
     const std::string over = "Game over, you have 62 points!", again = "Would you like to play again?";
-    const std::string toldHigher = "Meanwhile Zed has saved a high score of 900. Your 62 points are not a new high score.";
-    const std::string toldEqual = "Meanwhile Zed has saved a high score of 62. Your 62 points are not a new high score.";
+    const std::string higher = "Meanwhile Zed has saved a high score of 900. Your 62 points are not a new "
+                               "high score.";
+    const std::string equal = "Meanwhile Zed has saved a high score of 62. Your 62 points are not a new high score.";
     struct Case {
         const char* what;
         bool whilePrompt;
@@ -126,12 +127,12 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
         QByteArray left;
     };
     const Case cases[] = {
-        {"higher, during the game", false, 900, std::nullopt, false, {over, toldHigher, again}, "\"Zed\",900\r\n"},
-        {"equal, during the game", false, 62, std::nullopt, false, {over, toldEqual, again}, "\"Zed\",62\r\n"},
+        {"higher, during the game", false, 900, std::nullopt, false, {over, higher, again}, "\"Zed\",900\r\n"},
+        {"equal, during the game", false, 62, std::nullopt, false, {over, equal, again}, "\"Zed\",62\r\n"},
         {"lower, during the game", false, 10, std::nullopt, true, {over, again}, "\"Ann\",62\r\n"},
-        {"higher, while the name is asked", true, 900, std::nullopt, true, {over, toldHigher, again}, "\"Zed\",900\r\n"},
-        {"equal, while the name is asked", true, 62, std::nullopt, true, {over, toldEqual, again}, "\"Zed\",62\r\n"},
-        {"higher, written under a lock held as this game saves", true, 900, 300, true, {over, toldHigher, again},
+        {"higher, while the name is asked", true, 900, std::nullopt, true, {over, higher, again}, "\"Zed\",900\r\n"},
+        {"equal, while the name is asked", true, 62, std::nullopt, true, {over, equal, again}, "\"Zed\",62\r\n"},
+        {"higher, under a lock held as this game saves", true, 900, 300, true, {over, higher, again},
          "\"Zed\",900\r\n"},
     };
     for (const Case& c : cases) {
