@@ -11,7 +11,7 @@ Color QBColor(int index)
         Rgb(128, 128, 128), Rgb(0, 0, 255),     Rgb(0, 255, 0),     Rgb(0, 255, 255),
         Rgb(255, 0, 0),     Rgb(255, 0, 255),   Rgb(255, 255, 0),   Rgb(255, 255, 255),
     };
-    if (index < 0 || index > 15)
+    if (index < 0 || index >= int(palette.size()))
         throw std::out_of_range("palette index " + std::to_string(index));
     return palette[static_cast<std::size_t>(index)];
 }
