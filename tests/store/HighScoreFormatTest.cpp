@@ -17,7 +17,7 @@ struct ParseCase {
 };
 
 const ParseCase ParseCases[] = {
-    // Lines that older copies of the game and hand edits leave behind.
+    // Our own line, and the shapes a hand edit can leave behind.
     {"our own line", "\"Bob\",300\r\n", "Bob", 300},
     {"no line end", "\"Bob\",300", "Bob", 300},
     {"unquoted and spaced", "Bob , 300", "Bob", 300},
