@@ -8,8 +8,7 @@
 
 namespace {
 
-template <class ButtonKind>
-void Build(ButtonKind& element, const AsBuilt::Button& built)
+template <class ButtonKind> void Build(ButtonKind& element, const AsBuilt::Button& built)
 {
     element.Caption = std::string(built.Caption);
     element.Enabled = built.Enabled;
