@@ -6,22 +6,22 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Length of the decimal number at the start of text: [sign] digits [. digits]
 // [e [sign] digits]; 0 when no digit is there. The exponent counts only when
 // digits follow it, so "12e" reads as 12.
-std::size_t numberPrefix(std::string_view text)
+std::size_t NumberPrefix(std::string_view text)
 {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
     std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) { ++i; ++digits; }
+    while (i < text.size() && IsDigit(text[i])) { ++i; ++digits; }
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && isDigit(text[i])) { ++i; ++digits; }
+        while (i < text.size() && IsDigit(text[i])) { ++i; ++digits; }
     }
     if (digits == 0)
         return 0;
@@ -29,8 +29,8 @@ std::size_t numberPrefix(std::string_view text)
         std::size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-'))
             ++j;
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j]))
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j]))
                 ++j;
             i = j;
         }
@@ -38,7 +38,7 @@ std::size_t numberPrefix(std::string_view text)
     return i;
 }
 
-double parse(std::string_view number)
+double Parse(std::string_view number)
 {
     bool negative = false;
     if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
@@ -57,9 +57,9 @@ double parse(std::string_view number)
     return negative ? -value : value;
 }
 
-std::string_view trimLeft(std::string_view text)
+std::string_view TrimLeft(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
+    while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     return text;
 }
@@ -68,19 +68,19 @@ std::string_view trimLeft(std::string_view text)
 
 double LenientNumber(std::string_view text)
 {
-    text = trimLeft(text);
-    return parse(text.substr(0, numberPrefix(text)));
+    text = TrimLeft(text);
+    return Parse(text.substr(0, NumberPrefix(text)));
 }
 
 std::optional<double> StrictNumber(std::string_view text)
 {
-    text = trimLeft(text);
-    while (!text.empty() && isBlank(text.back()))
+    text = TrimLeft(text);
+    while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
-    std::size_t length = numberPrefix(text);
+    std::size_t length = NumberPrefix(text);
     if (length == 0 || length != text.size())
         return std::nullopt;
-    return parse(text);
+    return Parse(text);
 }
 
 std::string NumberText(double value)

@@ -9,9 +9,15 @@
 #include <optional>
 #include <string>
 
-// Face of each die, slots 1 to 5; empty until the die is first rolled.
-using DiceArray = IndexedArray<std::optional<float>, 1, 5>;
-using FaceImages = IndexedArray<Image, 1, 6>;
+// Dice are numbered 1 to 5; a die shows a face from 1 to 6.
+inline constexpr int FirstDie = 1, LastDie = 5;
+inline constexpr int LowestFace = 1, HighestFace = 6;
+
+// Face of each die; empty until the die is first rolled. A face is held as a
+// float because the rules hold it in single precision; every face is whole,
+// which a float holds exactly.
+using DiceArray = IndexedArray<std::optional<float>, FirstDie, LastDie>;
+using FaceImages = IndexedArray<Image, LowestFace, HighestFace>;
 
 // A stored face as text: one digit, or empty text for a die never rolled.
 std::string FaceText(const std::optional<float>& face);

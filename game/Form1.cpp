@@ -2,46 +2,52 @@
 // File menu.
 #include "Form1.h"
 
-#include "Scoring.h"
+#include "AsBuilt.h"
 
 #include <cmath>
 
 namespace {
-// Layout of the high-score boxes, in twips; the rest of the layout is the view's.
-constexpr int NameBoxLeft = 1080;
-constexpr int NameBoxWidth = 3735;
+
+template <class ButtonKind> void Build(ButtonKind& element, const AsBuilt::Button& built)
+{
+    element.Caption = std::string(built.Caption);
+    element.Enabled = built.Enabled;
+    element.Visible = built.Visible;
+}
+
+TextBox Build(const AsBuilt::Rect& r)
+{
+    return {.Text = "", .Visible = true, .Left = r.Left, .Top = r.Top, .Width = r.Width, .Height = r.Height};
+}
+
 } // namespace
 
 Form1::Form1(const Platform& platform) : platform_(platform)
 {
-    for (int i = 0; i <= 12; ++i) {
-        chkScore(i).Caption = std::string(CategoryCaptions[std::size_t(i)]);
-        chkScore(i).Enabled = false;
+    for (int i = chkScore.LBound; i <= chkScore.UBound; ++i) {
+        Build(chkScore(i), AsBuilt::chkScore(i));
         chkScore(i).Click = [this, i] { chkScore_Click(std::int16_t(i)); };
     }
-    chkBonusPentaro.Caption = "Bonus Pentaro";
-    chkBonusPentaro.Visible = false;
+    Build(chkBonusPentaro, AsBuilt::chkBonusPentaro);
     chkBonusPentaro.Click = [this] { chkBonusPentaro_Click(); };
-    for (Label* cell : totals())
-        cell->Caption = "0";
+    for (Label* cell : TotalsCells())
+        cell->Caption = std::string(AsBuilt::TotalCaption);
 
-    cmdRoll.Caption = "Roll [3]";
-    cmdSetScore.Caption = "Set Score";
-    cmdSetScore.Enabled = false;
-    for (int k = 1; k <= 5; ++k) {
-        chkHold(k).Caption = "Hold";
-        chkHold(k).Enabled = false;
+    Build(cmdRoll, AsBuilt::cmdRoll);
+    Build(cmdSetScore, AsBuilt::cmdSetScore);
+    for (int k = chkHold.LBound; k <= chkHold.UBound; ++k) {
+        Build(chkHold(k), AsBuilt::chkHold);
         picDice(k).Index = std::int16_t(k);
     }
-    for (int n = 1; n <= 6; ++n)
+    for (int n = imgDice.LBound; n <= imgDice.UBound; ++n)
         imgDice(n).Picture = n;
 
-    txtHighName2 = {.Text = "", .Visible = true, .Left = NameBoxLeft, .Top = 0, .Width = NameBoxWidth, .Height = 315};
-    txtHighName1 = {.Text = "", .Visible = true, .Left = NameBoxLeft, .Top = 0, .Width = NameBoxWidth, .Height = 555};
-    txtHighScore = {.Text = "", .Visible = true, .Left = 4920, .Top = 0, .Width = 375, .Height = 285};
+    txtHighName2 = Build(AsBuilt::txtHighName2);
+    txtHighName1 = Build(AsBuilt::txtHighName1);
+    txtHighScore = Build(AsBuilt::txtHighScore);
 }
 
-std::array<Label*, 5> Form1::totals()
+std::array<Label*, 5> Form1::TotalsCells()
 {
     return {&lblTopSubScore, &lblBonusScore, &lblTopScore, &lblBottomScore, &lblTotalScore};
 }
@@ -59,7 +65,9 @@ void Form1::BeginNewGame()
     Updating = true;
 
     // Any palette entry but black, dark grey and red: red would hide the
-    // tentative scores.
+    // tentative scores. The index is held as a float and rounded at each use
+    // because the rules hold it in single precision; it is always a whole
+    // number below 16, which a float holds exactly.
     float SheetColor = 0;
     do {
         double r1 = platform_.random.Rnd();
@@ -68,18 +76,18 @@ void Form1::BeginNewGame()
     } while (QBColor(int(std::lround(SheetColor))) == Red);
     const Color sheet = QBColor(int(std::lround(SheetColor)));
 
-    for (int i = 0; i <= 12; ++i) {
+    for (int i = chkScore.LBound; i <= chkScore.UBound; ++i) {
         chkScore(i).Enabled = false;
         chkScore(i).SetValue(0);
     }
-    for (int i = 0; i <= 12; ++i) {
+    for (int i = lblScore.LBound; i <= lblScore.UBound; ++i) {
         lblScore(i).ForeColor = Black;
         lblScore(i).Caption = "";
         lblScore(i).BackColor = sheet;
     }
-    for (Label* cell : totals())
+    for (Label* cell : TotalsCells())
         cell->Caption = "0";
-    for (Label* cell : totals())
+    for (Label* cell : TotalsCells())
         cell->BackColor = sheet;
 
     RollNumber = 1;
@@ -87,7 +95,7 @@ void Form1::BeginNewGame()
     cmdSetScore.Enabled = false;
     cmdRoll.Enabled = true;
 
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = picDice.LBound; i <= picDice.UBound; ++i) {
         picDice(i).Cls();
         picDice(i).BackColor = sheet;
         chkHold(i).SetValue(0);

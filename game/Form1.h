@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "Dice.h"
 #include "IndexedArray.h"
+#include "Scoring.h"
 #include "Seams.h"
 
 #include <array>
@@ -30,15 +31,15 @@ public:
     Form1& operator=(const Form1&) = delete;
 
     // Score sheet: row i is the toggle chkScore(i) with its cell lblScore(i).
-    IndexedArray<ToggleButton, 0, 12> chkScore;
-    IndexedArray<Label, 0, 12> lblScore;
+    IndexedArray<ToggleButton, Row::Ones, Row::Chance> chkScore;
+    IndexedArray<Label, Row::Ones, Row::Chance> lblScore;
     ToggleButton chkBonusPentaro;
     Label lblTopSubScore, lblBonusScore, lblTopScore, lblBottomScore, lblTotalScore;
 
     // Turn elements.
     CommandButton cmdRoll, cmdSetScore;
-    IndexedArray<ToggleButton, 1, 5> chkHold;
-    IndexedArray<PictureBox, 1, 5> picDice;
+    IndexedArray<ToggleButton, FirstDie, LastDie> chkHold;
+    IndexedArray<PictureBox, FirstDie, LastDie> picDice;
     FaceImages imgDice;
 
     // The stored best score on show.
@@ -74,14 +75,16 @@ private:
     void BeginNewGame();
     void LoadAndShowHighScore();
 
-    bool aRowIsChosen() const;
-    std::array<Label*, 5> totals();
-    void categoryPass();
-    void animateRoll();
-    void setTotals();
-    bool closeRows();
-    void prepareNextTurn();
-    void endGame();
+    bool SomeRowIsChosen() const;
+    void ClearTurnRows(int keep);
+    std::array<Label*, 5> TotalsCells();
+    void CategoryPass();
+    void AnimateRoll();
+    void SetTotals();
+    void CloseRows();
+    bool AnythingLeftToPlay() const;
+    void PrepareNextTurn();
+    void EndGame();
 
     Platform platform_;
     bool rolling_ = false;

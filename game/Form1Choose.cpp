@@ -2,15 +2,31 @@
 #include "Form1.h"
 
 #include "Conversions.h"
-#include "Scoring.h"
+
+namespace {
+constexpr int NoRow = -1; // for ClearTurnRows: clear every row of the turn
+} // namespace
 
 // A row of this turn is down: its toggle enabled and pressed.
-bool Form1::aRowIsChosen() const
+bool Form1::SomeRowIsChosen() const
 {
-    for (int i = 0; i <= 12; ++i)
+    for (int i = chkScore.LBound; i <= chkScore.UBound; ++i)
         if (chkScore(i).Enabled && chkScore(i).Value() == 1)
             return true;
     return false;
+}
+
+// Puts up every row of this turn but keep, and empties its cell. The saved
+// texts stay as they are; committed rows (toggle disabled) are not touched.
+void Form1::ClearTurnRows(int keep)
+{
+    for (int i = chkScore.LBound; i <= chkScore.UBound; ++i) {
+        if (chkScore(i).Enabled && i != keep) {
+            chkScore(i).SetValue(0);
+            lblScore(i).Caption = "";
+            lblScore(i).ForeColor = Black;
+        }
+    }
 }
 
 void Form1::chkScore_Click(std::int16_t Index)
@@ -19,17 +35,11 @@ void Form1::chkScore_Click(std::int16_t Index)
         return;
     Updating = true;
 
-    for (int i = 0; i <= 12; ++i) {
-        if (chkScore(i).Enabled && i != Index) {
-            chkScore(i).SetValue(0);
-            lblScore(i).Caption = "";
-            lblScore(i).ForeColor = Black;
-        }
-    }
+    ClearTurnRows(Index);
     if (chkBonusPentaro.Visible && chkBonusPentaro.Enabled) {
         chkBonusPentaro.SetValue(0);
-        lblScore(PentaroRow).Caption = lblScore(PentaroRow).Tag;
-        lblScore(PentaroRow).ForeColor = Black;
+        lblScore(Row::Pentaro).Caption = lblScore(Row::Pentaro).Tag;
+        lblScore(Row::Pentaro).ForeColor = Black;
     }
 
     Label& cell = lblScore(Index);
@@ -43,7 +53,7 @@ void Form1::chkScore_Click(std::int16_t Index)
         cell.Tag = cell.Caption;
     }
 
-    cmdSetScore.Enabled = aRowIsChosen();
+    cmdSetScore.Enabled = SomeRowIsChosen();
 
     Updating = false;
 }
@@ -54,22 +64,16 @@ void Form1::chkBonusPentaro_Click()
         return;
     Updating = true;
 
-    for (int i = 0; i <= 12; ++i) {
-        if (chkScore(i).Enabled) {
-            chkScore(i).SetValue(0);
-            lblScore(i).Caption = "";
-            lblScore(i).ForeColor = Black;
-        }
-    }
+    ClearTurnRows(NoRow);
 
-    Label& cell = lblScore(PentaroRow);
+    Label& cell = lblScore(Row::Pentaro);
     if (chkBonusPentaro.Value() == 1) {
         const std::string DiceString = CreateDiceString();
         bool fiveOfAKind = false;
-        for (char d = '1'; d <= '6'; ++d)
-            fiveOfAKind |= DiceString == std::string(5, d);
+        for (int d = LowestFace; d <= HighestFace; ++d)
+            fiveOfAKind |= DiceString == std::string(5, char('0' + d));
         if (fiveOfAKind) {
-            // A committed row 11 always holds a number; should it ever not,
+            // A committed Pentaro row always holds a number; should it ever not,
             // the cell is left as it is rather than guessed at.
             if (auto value = StrictNumber(cell.Caption))
                 cell.Caption = NumberText(*value + 100);
@@ -80,7 +84,7 @@ void Form1::chkBonusPentaro_Click()
         cell.ForeColor = Black;
     }
 
-    cmdSetScore.Enabled = aRowIsChosen() || (chkBonusPentaro.Enabled && chkBonusPentaro.Value() == 1);
+    cmdSetScore.Enabled = SomeRowIsChosen() || (chkBonusPentaro.Enabled && chkBonusPentaro.Value() == 1);
 
     Updating = false;
 }

@@ -45,8 +45,9 @@ void Form1::NewHighScore()
     double score = LenientNumber(lblTotalScore.Caption);
     // The score beat the record of this game's start; it must beat the one
     // on disk now too, which another window may have saved meanwhile.
+    // Read through its text like the record of the game's start.
     HighScoreRecord onDisk = platform_.store.Load();
-    if (onDisk.Score >= score) {
+    if (LenientNumber(NumberText(onDisk.Score)) >= score) {
         tellRecordKept(platform_.dialogs, onDisk, score);
         return;
     }

@@ -3,7 +3,6 @@
 
 #include "Conversions.h"
 #include "Module1.h"
-#include "Scoring.h"
 
 void Form1::cmdRoll_Click()
 {
@@ -12,27 +11,27 @@ void Form1::cmdRoll_Click()
         RollNumber = std::int16_t(r + 1);
         cmdRoll.Caption = "Roll [" + NumberText(4 - RollNumber) + "]";
         cmdRoll.Enabled = false;
-        for (int k = 1; k <= 5; ++k)
+        for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = false;
-        categoryPass();
-        // Row 11 is disabled after the pass only when it is committed.
-        if (chkBonusPentaro.Value() == 0 && !chkScore(PentaroRow).Enabled)
+        CategoryPass();
+        // The Pentaro row is disabled after the pass only when it is committed.
+        if (chkBonusPentaro.Value() == 0 && !chkScore(Row::Pentaro).Enabled)
             chkBonusPentaro.Enabled = true;
         PlayRollSound(platform_.program, platform_.sound);
-        animateRoll();
-        for (int k = 1; k <= 5; ++k)
+        AnimateRoll();
+        for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = true;
         cmdRoll.Enabled = true;
     } else if (r == 3) {
         RollNumber = 4;
         cmdRoll.Enabled = false;
         cmdRoll.Caption = "Score";
-        for (int k = 1; k <= 5; ++k)
+        for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = false;
-        categoryPass();
+        CategoryPass();
         PlayRollSound(platform_.program, platform_.sound);
-        animateRoll();
-        for (int k = 1; k <= 5; ++k) {
+        AnimateRoll();
+        for (int k = chkHold.LBound; k <= chkHold.UBound; ++k) {
             chkHold(k).Enabled = false;
             chkHold(k).SetValue(0);
         }
@@ -40,19 +39,21 @@ void Form1::cmdRoll_Click()
 }
 
 // Makes every open row choosable and withdraws the choice made since the last roll.
-void Form1::categoryPass()
+void Form1::CategoryPass()
 {
-    for (int i = 0; i <= 12; ++i) {
+    for (int i = chkScore.LBound; i <= chkScore.UBound; ++i) {
         if (chkScore(i).Value() == 0)
             chkScore(i).Enabled = true;
         if (lblScore(i).ForeColor != Red)
             continue;
         if (chkScore(i).Enabled) {
-            chkScore(i).SetValue(0); // its handler empties the cell and the saved text
+            // Its handler empties the cell and the saved text. The pass empties
+            // the cell as well, so it is cleared even were the handler muted.
+            chkScore(i).SetValue(0);
             lblScore(i).ForeColor = Black;
             lblScore(i).Caption = "";
         } else {
-            // Row 11 is committed; its cell is red because the bonus is tentative.
+            // The Pentaro row is committed; its cell is red because the bonus is tentative.
             Updating = true;
             chkBonusPentaro.SetValue(0);
             Updating = false;
@@ -63,16 +64,18 @@ void Form1::categoryPass()
     }
 }
 
-void Form1::animateRoll()
+void Form1::AnimateRoll()
 {
+    // Rolling() is what the view's binder reads to drop input while the dice
+    // move; the guard clears it however the frames end.
     rolling_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{rolling_};
+    struct RollingGuard {
+        bool& rolling;
+        ~RollingGuard() { rolling = false; }
+    } guard{rolling_};
 
     for (int f = 1; f <= 10; ++f) {
-        for (int k = 1; k <= 5; ++k)
+        for (int k = picDice.LBound; k <= picDice.UBound; ++k)
             if (chkHold(k).Value() == 0)
                 DisplayAndSaveDiceValues(picDice(k));
         double s = platform_.clock.Now();

@@ -2,14 +2,14 @@
 #include "Form1.h"
 
 #include "Conversions.h"
-#include "Scoring.h"
 
 namespace {
 constexpr double BonusAmount = 100;
 constexpr double UpperBonusThreshold = 63;
 
-// Adds a cell's number to a running total kept as text in its own cell.
-void addTo(Label& total, const Label& cell)
+// Adds a cell's number to a running total kept as text in its own cell. The
+// totals live only in their cells' captions, so each step reads the text back.
+void AddTo(Label& total, const Label& cell)
 {
     total.Caption = NumberText(LenientNumber(total.Caption) + LenientNumber(cell.Caption));
 }
@@ -17,8 +17,8 @@ void addTo(Label& total, const Label& cell)
 
 void Form1::cmdSetScore_Click()
 {
-    // A tentative bonus counts when cell 11 shows its saved text plus 100.
-    Label& pentaro = lblScore(PentaroRow);
+    // A tentative bonus counts when the Pentaro cell shows its saved text plus 100.
+    Label& pentaro = lblScore(Row::Pentaro);
     double s = LenientNumber(pentaro.Tag);
     double c = LenientNumber(pentaro.Caption);
     if (chkBonusPentaro.Value() == 1 && s + BonusAmount == c) {
@@ -29,51 +29,55 @@ void Form1::cmdSetScore_Click()
         pentaro.ForeColor = Black;
     }
 
-    setTotals();
-    if (closeRows())
-        prepareNextTurn();
+    SetTotals();
+    CloseRows();
+    if (AnythingLeftToPlay())
+        PrepareNextTurn();
     else
-        endGame();
+        EndGame();
 }
 
-void Form1::setTotals()
+void Form1::SetTotals()
 {
     lblTopSubScore.Caption = "0";
-    for (int i = 0; i <= 5; ++i)
-        addTo(lblTopSubScore, lblScore(i));
+    for (int i = Row::Ones; i <= Row::Sixes; ++i)
+        AddTo(lblTopSubScore, lblScore(i));
     lblBonusScore.Caption = LenientNumber(lblTopSubScore.Caption) >= UpperBonusThreshold ? "35" : "0";
     lblTopScore.Caption = NumberText(LenientNumber(lblTopSubScore.Caption) + LenientNumber(lblBonusScore.Caption));
     lblBottomScore.Caption = "0";
-    for (int i = 6; i <= 12; ++i)
-        addTo(lblBottomScore, lblScore(i));
+    for (int i = Row::ThreeOfAKind; i <= Row::Chance; ++i)
+        AddTo(lblBottomScore, lblScore(i));
     lblTotalScore.Caption = NumberText(LenientNumber(lblTopScore.Caption) + LenientNumber(lblBottomScore.Caption));
 }
 
-// Commits the chosen row and tells whether anything is left to play: an open
-// row, or a bonus toggle on show and up.
-bool Form1::closeRows()
+// Shuts every row and the bonus until the next roll, commits the row chosen
+// this turn, and shows the bonus once a cell holds a five of a kind.
+void Form1::CloseRows()
 {
-    bool goOn = false;
-    for (int i = 0; i <= 12; ++i) {
+    chkBonusPentaro.Enabled = false;
+    for (int i = chkScore.LBound; i <= chkScore.UBound; ++i) {
         chkScore(i).Enabled = false;
-        chkBonusPentaro.Enabled = false;
         if (chkScore(i).Value() == 1)
             lblScore(i).ForeColor = Black;
-        if (chkScore(i).Value() == 0)
-            goOn = true;
         if (lblScore(i).Caption == "50")
             chkBonusPentaro.Visible = true;
-        if (chkBonusPentaro.Visible && chkBonusPentaro.Value() == 0)
-            goOn = true;
     }
-    return goOn;
 }
 
-void Form1::prepareNextTurn()
+// An open row, or a bonus toggle on show and up (neither taken nor spent).
+bool Form1::AnythingLeftToPlay() const
+{
+    for (int i = chkScore.LBound; i <= chkScore.UBound; ++i)
+        if (chkScore(i).Value() == 0)
+            return true;
+    return chkBonusPentaro.Visible && chkBonusPentaro.Value() == 0;
+}
+
+void Form1::PrepareNextTurn()
 {
     RollNumber = 1;
     cmdRoll.Caption = "Roll [" + NumberText(4 - RollNumber) + "]";
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = chkHold.LBound; i <= chkHold.UBound; ++i) {
         chkHold(i).SetValue(0);
         chkHold(i).Enabled = false;
         picDice(i).Cls();
@@ -82,11 +86,14 @@ void Form1::prepareNextTurn()
     cmdRoll.Enabled = true;
 }
 
-void Form1::endGame()
+void Form1::EndGame()
 {
     platform_.dialogs.MsgBox("Game over, you have " + lblTotalScore.Caption + " points!", MsgBoxStyle::OkOnly,
                              std::nullopt);
     // The record loaded when this game started; an equal score keeps it.
+    // HighScore is compared through its text, as every cell is: a stored
+    // score with no plain number form (infinite, or not a number) reads as 0
+    // and so never blocks a new record.
     if (LenientNumber(NumberText(HighScore)) < LenientNumber(lblTotalScore.Caption))
         NewHighScore();
     int answer = platform_.dialogs.MsgBox("Would you like to play again?", MsgBoxStyle::YesNoQuestion, "Pentaro");

@@ -16,18 +16,13 @@ public:
     static constexpr int LBound = Lo;
     static constexpr int UBound = Hi;
 
-    T& operator()(int i) { return items_[offset(i)]; }
-    const T& operator()(int i) const { return items_[offset(i)]; }
-
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    T& operator()(int i) { return items_[Offset(i)]; }
+    const T& operator()(int i) const { return items_[Offset(i)]; }
 
     bool operator==(const IndexedArray&) const = default;
 
 private:
-    static std::size_t offset(int i)
+    static std::size_t Offset(int i)
     {
         if (i < Lo || i > Hi)
             throw std::out_of_range("index " + std::to_string(i) + " outside " + std::to_string(Lo) + ".." +

@@ -6,79 +6,99 @@
 
 namespace {
 
-std::string copies(int n, int d) { return std::string(std::size_t(n), char('0' + d)); }
+std::string Copies(int n, int d) { return std::string(std::size_t(n), char('0' + d)); }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The dice string is sorted, so "n dice show d" is "n copies of d stand in it".
-bool hasRun(const std::string& DiceString, int n)
+bool HasRun(const std::string& DiceString, int n)
 {
-    for (int d = 1; d <= 6; ++d)
-        if (contains(DiceString, copies(n, d)))
+    for (int d = LowestFace; d <= HighestFace; ++d)
+        if (Contains(DiceString, Copies(n, d)))
             return true;
     return false;
 }
 
-bool hasAll(const std::string& DiceString, std::initializer_list<int> digits)
+bool HasAll(const std::string& DiceString, std::initializer_list<int> digits)
 {
     for (int d : digits)
-        if (!contains(DiceString, copies(1, d)))
+        if (!Contains(DiceString, Copies(1, d)))
             return false;
     return true;
 }
 
-std::int16_t sumOfFaces(const DiceArray& DiceValues)
+// Each addition is rounded back to a 16-bit score, as the scores are kept;
+// the faces are whole, so the rounding never changes a value.
+std::int16_t SumOfFaces(const DiceArray& DiceValues)
 {
     std::int16_t result = 0;
-    for (int k = 1; k <= 5; ++k)
+    for (int k = DiceValues.LBound; k <= DiceValues.UBound; ++k)
         result = static_cast<std::int16_t>(std::lround(result + FaceNumber(DiceValues(k))));
     return result;
+}
+
+// Rows Ones to Sixes: face f counted once for every die that shows it.
+std::int16_t UpperScore(const DiceArray& DiceValues, int f)
+{
+    std::int16_t result = 0;
+    for (int k = DiceValues.LBound; k <= DiceValues.UBound; ++k)
+        if (FaceNumber(DiceValues(k)) == f)
+            result = static_cast<std::int16_t>(result + f);
+    return result;
+}
+
+bool IsFullHouse(const std::string& DiceString)
+{
+    for (int d = LowestFace; d <= HighestFace; ++d) {
+        if (!Contains(DiceString, Copies(3, d)))
+            continue;
+        for (int e = LowestFace; e <= HighestFace; ++e)
+            if (e != d && Contains(DiceString, Copies(2, e)))
+                return true;
+    }
+    return false;
+}
+
+bool IsFiveOfAKind(const std::string& DiceString)
+{
+    for (int d = LowestFace; d <= HighestFace; ++d)
+        if (DiceString == Copies(5, d))
+            return true;
+    return false;
 }
 
 } // namespace
 
 std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index)
 {
-    if (Index < 0 || Index > 12)
-        return 0;
-
-    if (Index <= 5) {
-        const int f = Index + 1;
-        std::int16_t result = 0;
-        for (int k = 1; k <= 5; ++k)
-            if (FaceNumber(DiceValues(k)) == f)
-                result = static_cast<std::int16_t>(result + f);
-        return result;
-    }
-
-    const std::string DiceString = Index == 12 ? std::string() : CreateDiceString(DiceValues);
     switch (Index) {
-    case 6: // three of a kind
-        return hasRun(DiceString, 3) ? sumOfFaces(DiceValues) : 0;
-    case 7: // four of a kind
-        return hasRun(DiceString, 4) ? sumOfFaces(DiceValues) : 0;
-    case 8: // full house: three of one face and a pair of another
-        for (int d = 1; d <= 6; ++d) {
-            if (!contains(DiceString, copies(3, d)))
-                continue;
-            for (int e = 1; e <= 6; ++e)
-                if (e != d && contains(DiceString, copies(2, e)))
-                    return 25;
-        }
-        return 0;
-    case 9: // small straight; a repeated face does not spoil it
-        return hasAll(DiceString, {1, 2, 3, 4}) || hasAll(DiceString, {2, 3, 4, 5}) ||
-                       hasAll(DiceString, {3, 4, 5, 6})
+    case Row::Ones:
+    case Row::Twos:
+    case Row::Threes:
+    case Row::Fours:
+    case Row::Fives:
+    case Row::Sixes:
+        return UpperScore(DiceValues, Index - Row::Ones + 1);
+    case Row::ThreeOfAKind:
+        return HasRun(CreateDiceString(DiceValues), 3) ? SumOfFaces(DiceValues) : 0;
+    case Row::FourOfAKind:
+        return HasRun(CreateDiceString(DiceValues), 4) ? SumOfFaces(DiceValues) : 0;
+    case Row::FullHouse: // three of one face and a pair of another
+        return IsFullHouse(CreateDiceString(DiceValues)) ? 25 : 0;
+    case Row::SmallStraight: { // a repeated face does not spoil it
+        const std::string DiceString = CreateDiceString(DiceValues);
+        return HasAll(DiceString, {1, 2, 3, 4}) || HasAll(DiceString, {2, 3, 4, 5}) || HasAll(DiceString, {3, 4, 5, 6})
                    ? 30
                    : 0;
-    case 10: // large straight
-        return hasAll(DiceString, {1, 2, 3, 4, 5}) || hasAll(DiceString, {2, 3, 4, 5, 6}) ? 40 : 0;
-    case 11: // five of a kind
-        for (int d = 1; d <= 6; ++d)
-            if (DiceString == copies(5, d))
-                return 50;
-        return 0;
-    default: // 12, chance
-        return sumOfFaces(DiceValues);
     }
+    case Row::LargeStraight: {
+        const std::string DiceString = CreateDiceString(DiceValues);
+        return HasAll(DiceString, {1, 2, 3, 4, 5}) || HasAll(DiceString, {2, 3, 4, 5, 6}) ? 40 : 0;
+    }
+    case Row::Pentaro:
+        return IsFiveOfAKind(CreateDiceString(DiceValues)) ? 50 : 0;
+    case Row::Chance:
+        return SumOfFaces(DiceValues);
+    }
+    return 0; // not a row of the sheet
 }

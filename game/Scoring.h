@@ -1,6 +1,6 @@
 #pragma once
-// The thirteen scoring categories: rows 0 to 5 the upper section (ones to
-// sixes), rows 6 to 12 the lower.
+// The thirteen scoring categories: rows Ones to Sixes are the upper section,
+// ThreeOfAKind to Chance the lower.
 
 #include "Dice.h"
 
@@ -8,13 +8,24 @@
 #include <cstdint>
 #include <string_view>
 
-inline constexpr int CategoryCount = 13;
-inline constexpr std::int16_t PentaroRow = 11;
+// The rows of the score sheet by their index in chkScore and lblScore. An
+// unscoped enum in a namespace, so that Row::Pentaro indexes a group as it is.
+// Here and in the captions, the upper section and the lower a line each.
+// clang-format off
+namespace Row {
+enum : std::int16_t {
+    Ones, Twos, Threes, Fours, Fives, Sixes,
+    ThreeOfAKind, FourOfAKind, FullHouse, SmallStraight, LargeStraight, Pentaro, Chance,
+};
+} // namespace Row
+
+inline constexpr int CategoryCount = Row::Chance + 1;
 
 inline constexpr std::array<std::string_view, CategoryCount> CategoryCaptions = {
     "1's", "2's", "3's", "4's", "5's", "6's",
     "3 of a kind", "4 of a kind", "Full house", "Small Straight", "Large Straight", "Pentaro", "Chance",
 };
+// clang-format on
 
-// What the dice would score in row Index; 0 for an index outside 0 to 12.
+// What the dice would score in row Index; 0 for an index that is no row.
 std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index);

@@ -17,7 +17,6 @@ public:
 // Message box styles and answers, with the toolkit's own numbers.
 enum class MsgBoxStyle : int {
     OkOnly = 0,
-    YesNo = 4,
     YesNoQuestion = 4 + 32,
     OkExclamation = 0 + 48,
 };
@@ -42,8 +41,10 @@ public:
     virtual void PlayAsync(const std::string& path) = 0;
 };
 
-// The roll animation's clock. Wait must keep the window painted and must run
-// no game handler: while the dice move, the player's input is dropped.
+// The roll animation's clock. WaitUntilAfter keeps the window painted while it
+// waits, so window events may be processed inside it; the model reports
+// Rolling() meanwhile, and the view's input binder is what keeps every game
+// handler from running then.
 class FrameClock {
 public:
     virtual ~FrameClock() = default;

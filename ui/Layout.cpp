@@ -1,5 +1,6 @@
 #include "Layout.h"
 
+#include "AsBuilt.h"
 #include "Scoring.h"
 
 #include <QtMath>
@@ -31,11 +32,8 @@ constexpr FontStyle ValueCell{8.25, true, false};
 constexpr Qt::Alignment CellAlign = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment CaptionRight = Qt::AlignRight | Qt::AlignTop;
 
-QString CategoryCaption(int i)
-{
-    const std::string_view caption = CategoryCaptions[std::size_t(i)];
-    return QString::fromUtf8(caption.data(), qsizetype(caption.size()));
-}
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString CategoryCaption(int i) { return FromView(CategoryCaptions[std::size_t(i)]); }
 // Cells drift downwards against their toggles by up to 60 twips.
 constexpr std::array<int, 6> CellTops{2700, 3015, 3330, 3630, 3945, 4260};
 constexpr std::array<int, 6> DieLefts{0, 1230, 1905, 2580, 3255, 3930};
@@ -49,20 +47,29 @@ int CellLeft(int i) { return i < 6 ? 2160 : 4020; }
 int CellTop(int i) { return i == 12 ? 4860 : CellTops[std::size_t(i % 6)]; }
 
 // One maker per kind, so each row of the table reads like the window's design.
-ElementRow Text(QString name, ElementKind kind, int l, int t, int w, int h, QString role)
+// A box without a caption: a text box or a die box.
+ElementRow Box(QString name, ElementKind kind, int l, int t, int w, int h, QString role)
 {
     return {.name = name, .kind = kind, .caption = "", .left = l, .top = t, .width = w, .height = h,
             .accessibleName = role};
 }
-ElementRow Button(QString name, QString caption, int l, int t, int w, int h, FontStyle font, bool disabled)
+// A text box where the model places it.
+ElementRow Box(QString name, ElementKind kind, const AsBuilt::Rect& r, QString role)
 {
-    return {.name = name, .kind = ElementKind::PushButton, .caption = caption, .left = l, .top = t, .width = w,
-            .height = h, .font = font, .align = Qt::AlignCenter, .disabled = disabled};
+    return Box(name, kind, r.Left, r.Top, r.Width, r.Height, role);
 }
-ElementRow Toggle(QString name, QString caption, int l, int t, int w, int h, QString role)
+// Buttons and toggles take their caption and state from the model's elements as built.
+ElementRow Button(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, FontStyle font)
 {
-    return {.name = name, .kind = ElementKind::Toggle, .caption = caption, .left = l, .top = t, .width = w,
-            .height = h, .align = Qt::AlignCenter, .disabled = true, .accessibleName = role};
+    return {.name = name, .kind = ElementKind::PushButton, .caption = FromView(built.Caption), .left = l, .top = t,
+            .width = w, .height = h, .font = font, .align = Qt::AlignCenter, .disabled = !built.Enabled,
+            .hidden = !built.Visible};
+}
+ElementRow Toggle(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, QString role)
+{
+    return {.name = name, .kind = ElementKind::Toggle, .caption = FromView(built.Caption), .left = l, .top = t,
+            .width = w, .height = h, .align = Qt::AlignCenter, .disabled = !built.Enabled, .hidden = !built.Visible,
+            .accessibleName = role};
 }
 ElementRow Caption(QString name, QString caption, int l, int t, int w, int h, FontStyle font, Qt::Alignment align)
 {
@@ -79,24 +86,20 @@ std::vector<ElementRow> BuildTable()
 {
     using K = ElementKind;
     std::vector<ElementRow> t;
-    t.push_back(Text("txtHighName2", K::TextLine, 1080, 0, 3735, 315, "High score name"));
-    t.push_back(Text("txtHighScore", K::TextLine, 4920, 0, 375, 285, "High score"));
-    t.push_back(Text("txtHighName1", K::TextMulti, 1080, 0, 3735, 555, "High score name"));
-    t.push_back(Button("cmdRoll", "Roll [3]", 1500, 600, 2775, 495, {9.75, false, true}, false));
+    t.push_back(Box("txtHighName2", K::TextLine, AsBuilt::txtHighName2, "High score name"));
+    t.push_back(Box("txtHighScore", K::TextLine, AsBuilt::txtHighScore, "High score"));
+    t.push_back(Box("txtHighName1", K::TextMulti, AsBuilt::txtHighName1, "High score name"));
+    t.push_back(Button("cmdRoll", AsBuilt::cmdRoll, 1500, 600, 2775, 495, {9.75, false, true}));
     for (int k = 1; k <= 5; ++k)
-        t.push_back(Text(Indexed("picDice", k), K::DieBox, DieLefts[std::size_t(k)], 1200, 495, 495,
-                         QStringLiteral("Die %1").arg(k)));
-    t.push_back(Button("cmdSetScore", "Set Score", 1200, 2220, 3255, 375, {}, true));
-    ElementRow bonus = Toggle("chkBonusPentaro", "Bonus Pentaro", 2760, 4500, 1755, 255, "Bonus Pentaro");
-    bonus.disabled = false;
-    bonus.hidden = true;
-    t.push_back(bonus);
-    for (int i = 12; i >= 0; --i) {
-        const QString caption = CategoryCaption(i);
-        t.push_back(Toggle(Indexed("chkScore", i), caption, RowLeft(i), RowTop(i), i < 6 ? 855 : 1155, 255, caption));
-    }
+        t.push_back(Box(Indexed("picDice", k), K::DieBox, DieLefts[std::size_t(k)], 1200, 495, 495,
+                        QStringLiteral("Die %1").arg(k)));
+    t.push_back(Button("cmdSetScore", AsBuilt::cmdSetScore, 1200, 2220, 3255, 375, {}));
+    t.push_back(Toggle("chkBonusPentaro", AsBuilt::chkBonusPentaro, 2760, 4500, 1755, 255, "Bonus Pentaro"));
+    for (int i = 12; i >= 0; --i)
+        t.push_back(Toggle(Indexed("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i), i < 6 ? 855 : 1155, 255,
+                           CategoryCaption(i)));
     for (int k = 5; k >= 1; --k)
-        t.push_back(Toggle(Indexed("chkHold", k), "Hold", HoldLefts[std::size_t(k)], 1740, 495, 315,
+        t.push_back(Toggle(Indexed("chkHold", k), AsBuilt::chkHold, HoldLefts[std::size_t(k)], 1740, 495, 315,
                            QStringLiteral("Hold die %1").arg(k)));
     t.push_back(Caption("Label6", "High Score", 60, 60, 960, 195, {8.25, true, false}, Qt::AlignLeft | Qt::AlignTop));
     t.push_back(Caption("Label5", "Grand Total", 600, 5640, 2565, 555, {24}, CaptionRight));
@@ -104,11 +107,12 @@ std::vector<ElementRow> BuildTable()
     t.push_back(Caption("Label3", "Upper Total", 1215, 5160, 840, 195, {}, CaptionRight));
     t.push_back(Caption("Label2", "Bonus (if Sub Total > 62)", 300, 4860, 1755, 195, {}, CaptionRight));
     t.push_back(Caption("Label1", "Upper Sub Total", 885, 4560, 1170, 195, {}, CaptionRight));
-    t.push_back(Cell("lblTotalScore", "0", 3300, 5700, 1305, 495, {24, true, false}, "Grand Total"));
-    t.push_back(Cell("lblBottomScore", "0", 4020, 5160, 465, 195, ValueCell, "Lower Total"));
-    t.push_back(Cell("lblTopScore", "0", 2160, 5160, 465, 195, ValueCell, "Upper Total"));
-    t.push_back(Cell("lblBonusScore", "0", 2160, 4860, 465, 195, ValueCell, "Upper Bonus"));
-    t.push_back(Cell("lblTopSubScore", "0", 2160, 4560, 465, 195, ValueCell, "Upper Sub Total"));
+    const QString total = FromView(AsBuilt::TotalCaption);
+    t.push_back(Cell("lblTotalScore", total, 3300, 5700, 1305, 495, {24, true, false}, "Grand Total"));
+    t.push_back(Cell("lblBottomScore", total, 4020, 5160, 465, 195, ValueCell, "Lower Total"));
+    t.push_back(Cell("lblTopScore", total, 2160, 5160, 465, 195, ValueCell, "Upper Total"));
+    t.push_back(Cell("lblBonusScore", total, 2160, 4860, 465, 195, ValueCell, "Upper Bonus"));
+    t.push_back(Cell("lblTopSubScore", total, 2160, 4560, 465, 195, ValueCell, "Upper Sub Total"));
     for (int i : {12, 11, 9, 8, 10, 7, 6, 5, 3, 2, 4, 1, 0})
         t.push_back(Cell(Indexed("lblScore", i), "", CellLeft(i), CellTop(i), 465, 195, ValueCell,
                          QStringLiteral("%1 score").arg(CategoryCaption(i))));

@@ -14,24 +14,22 @@
 #include <thread>
 
 namespace {
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString ToQString(const std::string& s) { return QString::fromStdString(s); }
 } // namespace
 
 int QtDialogs::MsgBox(const std::string& prompt, MsgBoxStyle style, const std::optional<std::string>& title)
 {
     refresh(); // "Game over" stands in front of the final totals
     QMessageBox box(window());
-    box.setText(Text(prompt));
+    box.setText(ToQString(prompt));
     box.setTextFormat(Qt::PlainText);
-    box.setWindowTitle(title ? Text(*title) : QApplication::applicationName());
+    box.setWindowTitle(title ? ToQString(*title) : QApplication::applicationName());
     switch (style) {
-    case MsgBoxStyle::YesNo:
     case MsgBoxStyle::YesNoQuestion:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
-        if (style == MsgBoxStyle::YesNoQuestion)
-            box.setIcon(QMessageBox::Question);
+        box.setIcon(QMessageBox::Question);
         break;
     case MsgBoxStyle::OkExclamation:
         box.setIcon(QMessageBox::Warning);
@@ -57,9 +55,9 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
     refresh();
     QInputDialog dialog(window());
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setLabelText(Text(prompt));
-    dialog.setWindowTitle(Text(title));
-    dialog.setTextValue(Text(defaultText));
+    dialog.setLabelText(ToQString(prompt));
+    dialog.setWindowTitle(ToQString(title));
+    dialog.setTextValue(ToQString(defaultText));
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.textValue().toStdString();
@@ -89,7 +87,7 @@ void QtFrameClock::WaitUntilAfter(double deadline)
 
 int QtTextMeasure::TextWidth(const std::string& text)
 {
-    return QFontMetrics(font_).horizontalAdvance(Text(text)) * TwipsPerPixel;
+    return QFontMetrics(font_).horizontalAdvance(ToQString(text)) * TwipsPerPixel;
 }
 
 std::string QtProgram::Folder()

@@ -33,6 +33,30 @@ TEST_F(GameTest, FirstGameStartsWithAnOpenSheet)
     EXPECT_TRUE(fake.dialogs.boxes.empty());
 }
 
+// What the window is built with and no game start changes: the high-score
+// boxes' rectangles in twips (the score box is moved, so only its size) and
+// two captions.
+TEST_F(GameTest, ElementsAsBuilt)
+{
+    struct Want {
+        const TextBox* box;
+        int left, top, width, height;
+    };
+    for (auto [box, left, top, width, height] :
+         {Want{&form->txtHighName2, 1080, 0, 3735, 315}, Want{&form->txtHighName1, 1080, 0, 3735, 555}}) {
+        EXPECT_EQ(box->Left, left);
+        EXPECT_EQ(box->Top, top);
+        EXPECT_EQ(box->Width, width);
+        EXPECT_EQ(box->Height, height);
+    }
+    EXPECT_EQ(form->txtHighScore.Top, 0);
+    EXPECT_EQ(form->txtHighScore.Width, 375);
+    EXPECT_EQ(form->txtHighScore.Height, 285);
+    EXPECT_EQ(form->chkBonusPentaro.Caption, "Bonus Pentaro");
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(form->chkHold(k).Caption, "Hold");
+}
+
 TEST_F(GameTest, SheetColourIsNeverBlackDarkGreyOrRed)
 {
     // Every pair of draws the formula can meet, as (r1, r2) pairs.

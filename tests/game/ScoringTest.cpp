@@ -58,7 +58,7 @@ TEST(Scoring, CaptionsInRowOrder)
     EXPECT_EQ(CategoryCaptions[0], "1's");
     EXPECT_EQ(CategoryCaptions[5], "6's");
     EXPECT_EQ(CategoryCaptions[8], "Full house");
-    EXPECT_EQ(CategoryCaptions[PentaroRow], "Pentaro");
+    EXPECT_EQ(CategoryCaptions[Row::Pentaro], "Pentaro");
     EXPECT_EQ(CategoryCaptions[12], "Chance");
 }
 

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -249,6 +250,19 @@ TEST_F(SetScoreTest, AnEqualScoreKeepsTheRecord)
     EXPECT_TRUE(fake.dialogs.inputs.empty());
     EXPECT_EQ(fake.store.saves, 0);
     EXPECT_TRUE(fake.program.ended);
+}
+
+// The record is compared through its text, as the cells are: a score with no
+// plain number form reads as 0 there, so any game beats it.
+TEST_F(SetScoreTest, ARecordWithNoPlainNumberFormIsBeaten)
+{
+    fake.store.files[path] = {"Huge", std::numeric_limits<double>::infinity()};
+    fake.dialogs.answers = {AnswerYes};
+    form->mnuNew_Click();
+    fake.dialogs.answers = {AnswerNo};
+    play(fullSheet);
+    EXPECT_EQ(fake.dialogs.inputs.size(), 1u);
+    EXPECT_EQ(fake.store.saves, 1); // what the store keeps under its lock is its own test
 }
 
 TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)

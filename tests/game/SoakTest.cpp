@@ -37,7 +37,7 @@ void checkSheet(const Form1& form)
             continue;
         }
         // Committed; cell 11 may carry a tentative bonus over its saved value.
-        const bool bonusShown = i == PentaroRow && cell.ForeColor == Red;
+        const bool bonusShown = i == Row::Pentaro && cell.ForeColor == Red;
         ASSERT_TRUE(cell.ForeColor == Black || bonusShown) << i;
         double value = LenientNumber(bonusShown ? cell.Tag : cell.Caption);
         (i <= 5 ? upper : lower) += value;
@@ -45,7 +45,7 @@ void checkSheet(const Form1& form)
     ASSERT_LE(pending, 1);
     ASSERT_EQ(form.cmdSetScore.Enabled, pending == 1);
     if (bonusTentative(form)) {
-        ASSERT_EQ(form.lblScore(PentaroRow).ForeColor, Red);
+        ASSERT_EQ(form.lblScore(Row::Pentaro).ForeColor, Red);
     }
 
     const double bonus = upper >= 63 ? 35 : 0;
@@ -86,7 +86,7 @@ TEST_F(GameTest, RandomPlayerSoak)
 
     while (games < 3000) {
         bool committing = form->cmdSetScore.Enabled;
-        std::string before = form->lblScore(PentaroRow).Tag;
+        std::string before = form->lblScore(Row::Pentaro).Tag;
         int open = 0;
         for (int i = 0; i <= 12; ++i)
             open += form->chkScore(i).Value() == 0;
@@ -96,7 +96,7 @@ TEST_F(GameTest, RandomPlayerSoak)
         if (committing && !form->cmdSetScore.Enabled && !sawGameOver) {
             // A commit that did not end the game leaves something to play.
             ASSERT_FALSE(finished(*form));
-            bonuses += form->lblScore(PentaroRow).Tag != before && before != "";
+            bonuses += form->lblScore(Row::Pentaro).Tag != before && before != "";
             bonusTurns += open == 0;
         }
         checkSheet(*form);

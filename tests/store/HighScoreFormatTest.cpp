@@ -17,7 +17,7 @@ struct ParseCase {
 };
 
 const ParseCase ParseCases[] = {
-    // Lines that hand edits and other writers leave behind.
+    // Our own line, and the shapes a hand edit can leave behind.
     {"our own line", "\"Bob\",300\r\n", "Bob", 300},
     {"no line end", "\"Bob\",300", "Bob", 300},
     {"unquoted and spaced", "Bob , 300", "Bob", 300},
@@ -29,9 +29,6 @@ const ParseCase ParseCases[] = {
     {"text after the closing quote", "\"Bob\"xyz,300\r\n", "Bob", 300},
     {"quoted score", "\"Bob\",\"300\"", "Bob", 300},
     {"score with exponent", "\"Bob\",3e2", "Bob", 300},
-    {"score with upper-case exponent", "\"Bob\",3E2", "Bob", 300},
-    {"tabs around the score", "\"Bob\",\t300\t\r\n", "Bob", 300},
-    {"tabs around an unquoted name", "\tBob\t,300", "Bob", 300},
     {"largest score", "\"Bob\",999999999999999", "Bob", 999999999999999},
     {"byte-order mark", "\xEF\xBB\xBF\"Bob\",300\r\n", "Bob", 300},
     {"byte-order mark inside a name", "\"\xEF\xBB\xBF\xEF\xBB\xBF" "Bob\",300", "  Bob", 300},

@@ -1,0 +1,38 @@
+#pragma once
+// The elements the model mirrors, as the window builds them: the captions and
+// first state of its buttons and toggles, and the rectangles of the high-score
+// boxes, which the model needs to place the score beside the name. The model
+// starts from these and the view's layout table reads them, so the two cannot
+// disagree; everything else about the layout is the view's alone.
+
+#include "Scoring.h"
+
+#include <string_view>
+
+namespace AsBuilt {
+
+struct Button {
+    std::string_view Caption;
+    bool Enabled = true;
+    bool Visible = true;
+};
+
+inline constexpr Button cmdRoll{"Roll [3]"};
+inline constexpr Button cmdSetScore{"Set Score", false};
+inline constexpr Button chkBonusPentaro{"Bonus Pentaro", true, false};
+inline constexpr Button chkHold{"Hold", false};
+inline constexpr Button chkScore(int i) { return {CategoryCaptions[std::size_t(i)], false}; }
+
+// The five totals cells.
+inline constexpr std::string_view TotalCaption = "0";
+
+// In twips, like the rest of the layout.
+struct Rect {
+    int Left, Top, Width, Height;
+};
+
+inline constexpr Rect txtHighName2{1080, 0, 3735, 315}; // single line
+inline constexpr Rect txtHighName1{1080, 0, 3735, 555}; // multi-line, for a name too wide for the other
+inline constexpr Rect txtHighScore{4920, 0, 375, 285};  // moved beside the name at every game start
+
+} // namespace AsBuilt
