@@ -36,8 +36,10 @@ private:
 } // namespace
 
 Game::Game(FrameClock* rollClock)
-    : sound_(QCoreApplication::applicationDirPath().toStdString()),
+    : layout_(DetectInstallLayout(QCoreApplication::applicationDirPath())),
+      sound_(layout_.moduleFolder.toStdString()),
       text_(WindowFont()),
+      program_(layout_.soundFile.toStdString()),
       form_(Platform{random_, dialogs_, sound_, rollClock ? *rollClock : clock_, text_, program_, store_}),
       window_(form_)
 {
