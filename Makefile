@@ -5,12 +5,15 @@
 #   make check   just the tests, for a quick round while working
 #   make bench   the benchmarks (see bench/README.md)
 #   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
+#   make install install the game under PREFIX (default /usr/local), honouring DESTDIR
+#   make package build the Debian package into build/package/package
 PRESET ?= $(if $(CI),ci,dev)
 FUZZ_SECONDS ?= 300
 # A short pass inside make test; a long one is make fuzz.
 TEST_FUZZ_SECONDS ?= 30
+PREFIX ?= /usr/local
 
-.PHONY: run test check sanitize fuzz fuzz-build fuzz-quiet bench build deps clean
+.PHONY: run test check sanitize fuzz fuzz-build fuzz-quiet bench build deps clean install package package-check
 
 deps:
 	@scripts/install-deps
@@ -29,6 +32,7 @@ check: build
 test: deps
 	$(MAKE) --no-print-directory fuzz-quiet FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory package-check
 	$(MAKE) --no-print-directory check
 
 sanitize: deps
@@ -57,6 +61,22 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
 	scripts/with-test-env bench/run
+
+# The game alone, optimised, configured for PREFIX so that on Debian a /usr
+# prefix gets the multiarch library folder.
+install: deps
+	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build --preset release
+	DESTDIR="$(DESTDIR)" cmake --install build/release
+
+package: deps
+	cmake --preset package >/dev/null
+	cmake --build --preset package
+	cd build/package && cpack
+
+# lintian and the package's Depends.
+package-check: package
+	scripts/check-package build/package/package/pentaro_*.deb
 
 clean:
 	rm -rf build

@@ -2,5 +2,5 @@
 
 void PlayRollSound(Program& program, Sound& sound)
 {
-    sound.PlayAsync(program.Folder() + "/Rollsound.wav");
+    sound.PlayAsync(program.RollSoundFile());
 }

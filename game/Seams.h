@@ -63,6 +63,8 @@ class Program {
 public:
     virtual ~Program() = default;
     virtual std::string Folder() = 0; // the folder that holds the executable
+    // The roll sound: beside the program unless it was installed elsewhere.
+    virtual std::string RollSoundFile() { return Folder() + "/Rollsound.wav"; }
     virtual void End() = 0;           // end the program at once
 };
 

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QTimer>
 
 #include <initializer_list>
@@ -35,19 +34,15 @@ private:
     std::function<void()> task_;
 };
 
-// Chosen once, at start. Until the install layout is detected in one place,
-// a portable copy is known by Rollsound.wav beside the game.
-RecordLocation recordLocation()
-{
-    const QString folder = QCoreApplication::applicationDirPath();
-    return ChooseRecordLocation(folder, QFile::exists(folder + "/Rollsound.wav"), UserDataFolder());
-}
 } // namespace
 
 Game::Game(FrameClock* rollClock)
-    : sound_(QCoreApplication::applicationDirPath().toStdString()),
+    : layout_(DetectInstallLayout(QCoreApplication::applicationDirPath())),
+      sound_(layout_.moduleFolder.toStdString()),
       text_(WindowFont()),
-      store_(recordLocation()),
+      program_(layout_.soundFile.toStdString()),
+      // Chosen once, at start: every message about the record names this path.
+      store_(ChooseRecordLocation(layout_.programFolder, layout_.portable, UserDataFolder())),
       form_(Platform{random_, dialogs_, sound_, rollClock ? *rollClock : clock_, text_, program_, store_}),
       window_(form_)
 {

@@ -4,6 +4,7 @@
 
 #include "ClockSeededRandom.h"
 #include "Form1.h"
+#include "InstallLayout.h"
 #include "MainWindow.h"
 #include "QtSeams.h"
 #include "RecordStore.h"
@@ -25,6 +26,7 @@ public:
     QtFrameClock& frameClock() { return clock_; }
 
 private:
+    InstallLayout layout_; // first: the sound and the program seam are told where their files are
     ClockSeededRandom random_;
     QtDialogs dialogs_;
     LazySound sound_;

@@ -1,5 +1,6 @@
 #include "QtSound.h"
 
+#include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -8,6 +9,9 @@ QtSound::~QtSound() = default;
 
 void QtSound::PlayAsync(const std::string& path)
 {
+    // Qt warns on stderr at every failed decode; a missing file is no news.
+    if (!QFileInfo::exists(QString::fromStdString(path)))
+        return;
     auto& [effect, loads] = m_effects[path];
     // An effect that failed to load stays failed, so start afresh: the file
     // may have appeared since. Qt also caches the failed decode by URL, and a

@@ -1,12 +1,32 @@
 // Starts the game.
+#include "CommandLine.h"
 #include "Game.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef PENTARO_APP_ID
+#error "the build must define PENTARO_APP_ID"
+#endif
+
 int main(int argc, char* argv[])
 {
+    // Before QApplication: it would need a display even to print the help.
+    const auto env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    const CommandLineOutcome outcome = ScanCommandLine(std::vector<std::string>(argv + 1, argv + argc), env);
+    if (!outcome.run) {
+        std::fputs(outcome.out.c_str(), stdout);
+        std::fputs(outcome.err.c_str(), stderr);
+        return outcome.exitCode;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pentaro"); // the title of a box given none
+    QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
     Game game;
     game.start();
     return app.exec();

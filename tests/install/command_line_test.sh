@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The command line of the real binary, with and without a display. The
+# display given is one that does not exist: a run that got as far as Qt's
+# connection would abort, so an answer of 0, 1 or 2 shows the scan came first.
+# Usage: command_line_test.sh PENTARO
+set -uo pipefail
+game=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/pentaro-cli.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+usage_line='Usage: pentaro '
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Runs the game with no display at all, or with the bogus one; never with the caller's.
+run() {
+    local display=$1; shift
+    if [ "$display" = with ]; then
+        env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:31999 HOME="$work" "$game" "$@"
+    else
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" "$game" "$@"
+    fi
+}
+
+# display; exit; stdout (first line, exact); stderr (first line, exact); arguments
+while IFS=';' read -r display code out err args; do
+    [ -z "$display" ] && continue
+    read -r -a argv <<<"$args"
+    run "$display" "${argv[@]}" >"$work/out" 2>"$work/err"
+    rc=$?
+    what="pentaro $args ($display display)"
+    [ "$rc" -eq "$code" ] || fail "$what: exit $rc, expected $code; stderr: $(head -c 300 "$work/err")"
+    [ "$(head -n 1 "$work/out")" = "$out" ] || fail "$what: stdout begins '$(head -n 1 "$work/out")', expected '$out'"
+    [ "$(head -n 1 "$work/err")" = "$err" ] || fail "$what: stderr begins '$(head -n 1 "$work/err")', expected '$err'"
+    # Refusals carry the usage; the help and version print nothing on stderr.
+    if [ "$code" -eq 2 ] && ! grep -q "^$usage_line" "$work/err"; then fail "$what: no usage on stderr"; fi
+done <<EOF_TABLE
+with;0;Usage: pentaro [-h | --help] [-v | --version] [Qt options such as -platform NAME, -style NAME];;--help
+without;0;Usage: pentaro [-h | --help] [-v | --version] [Qt options such as -platform NAME, -style NAME];;--help
+with;0;Usage: pentaro [-h | --help] [-v | --version] [Qt options such as -platform NAME, -style NAME];;-h
+without;0;pentaro 1.0;;--version
+with;0;pentaro 1.0;;--version
+without;0;pentaro 1.0;;-v
+with;0;pentaro 1.0;;-style Fusion -reverse -platform offscreen --version
+with;2;;pentaro: unknown option '--bogus';--bogus
+without;2;;pentaro: unknown option '--bogus';--bogus
+with;2;;pentaro: unknown option 'HighScore.txt';HighScore.txt
+without;2;;pentaro: unknown option 'HighScore.txt';HighScore.txt
+without;2;;pentaro: unknown option 'extra';--help extra
+with;2;;pentaro: option '-platform' needs a value;-platform
+without;1;;pentaro: cannot open a display (DISPLAY and WAYLAND_DISPLAY are unset);
+EOF_TABLE
+
+# Qt's platform chosen on the command line or in QT_QPA_PLATFORM: the game
+# starts, display or not. It is up when it still runs after a while with
+# nothing said; a refusal comes at once.
+runs() {
+    local what=$1; shift
+    "$@" >"$work/out" 2>"$work/err" &
+    local pid=$!
+    sleep 2
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"; wait "$pid" 2>/dev/null
+        if grep -q '^pentaro:' "$work/err"; then fail "$what: $(head -n 1 "$work/err")"; fi
+    else
+        wait "$pid"; fail "$what: ended at once with exit $?; stderr: $(head -c 300 "$work/err")"
+    fi
+}
+runs "-platform offscreen (no display)" run without -platform offscreen
+runs "-platform offscreen (display)" run with -platform offscreen
+runs "QT_QPA_PLATFORM=offscreen (no display)" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+    HOME="$work" "$game"
+
+[ "$failures" -eq 0 ] && echo "all command-line cases passed"
+exit $((failures > 0))

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, makes it read-only, and plays
+# one record game of the installed copy from outside over the accessibility
+# bus, with a fresh HOME. As root, the game runs without the capabilities
+# that override file permissions, so the read-only prefix stays read-only.
+# Usage: installed_game_test.sh BUILD_DIR BINDIR LIBDIR SOURCE_DIR
+set -uo pipefail
+build=$1 bindir=$2 libdir=$3 source=$4
+skip=77
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "SKIP: no X server (DISPLAY is unset); run under scripts/with-test-env"
+    exit $skip
+fi
+for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher setpriv; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "FAIL: python3-pyatspi is missing"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pentaro-installed.XXXXXX")
+cleanup() { chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
+chmod -R a-w "$prefix"
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
+
+# Inside a private session bus, with the accessibility bus on it.
+cat >"$work/session.sh" <<'EOS'
+#!/usr/bin/env bash
+set -uo pipefail
+game=$1 log=$2 work=$3 drive=$4
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
+bus=$!
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+    sleep 0.1
+done
+runner=()
+[ "$(id -u)" -eq 0 ] && runner=(setpriv --bounding-set -dac_override,-dac_read_search --)
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "${runner[@]}" "$game" >"$log" 2>&1 &
+pid=$!
+/usr/bin/python3 "$drive" "$pid" "Installed Player" "$work/maps" >"$work/boxes.txt"
+driven=$?
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then kill "$pid"; echo "the game did not end" >>"$log"; fi
+wait "$pid"
+echo $? >"$work/game.rc"
+kill "$bus" 2>/dev/null
+exit $driven
+EOS
+chmod +x "$work/session.sh"
+dbus-run-session -- "$work/session.sh" "$prefix/$bindir/pentaro" "$work/game.log" "$work" \
+    "$source/tests/install/drive_game.py"
+driven=$?
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+echo "--- the boxes the game showed:"; cat "$work/boxes.txt" 2>/dev/null
+[ "$driven" -eq 0 ] || fail "the game could not be played to its end from outside"
+rc=$(cat "$work/game.rc" 2>/dev/null || echo none)
+[ "$rc" = 0 ] || fail "the game ended with exit status $rc; its output: $(head -c 2000 "$work/game.log")"
+
+module="$(realpath "$prefix")/$libdir/pentaro/pentaro_sound.so"
+if [ ! -s "$work/maps" ]; then
+    fail "no memory map was read while the game ran"
+elif ! grep -qF " $module" "$work/maps"; then
+    fail "the sound module was not loaded from $module; loaded: $(grep -o '/[^ ]*pentaro_sound[^ ]*' "$work/maps" | sort -u)"
+fi
+[ -z "$(find "$prefix" -newer "$work/install.log" -print -quit)" ] || fail "the game wrote into its install folder"
+
+# Last, as it needs the record's location rule: a record game lands in the user's data folder.
+score=$(sed -n 's/^Game over, you have \([0-9]*\) points!.*/\1/p' "$work/boxes.txt")
+record="$XDG_DATA_HOME/pentaro/HighScore.txt"
+if grep -q "could not be saved" "$work/boxes.txt"; then
+    fail "the record was not saved: $(grep 'could not be saved' "$work/boxes.txt")"
+fi
+if [ -z "$score" ]; then
+    fail "no final score was shown"
+elif [ ! -f "$record" ]; then
+    fail "no record at $record"
+elif [ "$(cat "$record")" != "$(printf '"Installed Player",%s\r' "$score")" ]; then
+    fail "the record at $record reads '$(cat -A "$record")', expected \"Installed Player\",$score and CR LF"
+fi
+
+[ "$failures" -eq 0 ] && echo "the installed game played a record game"
+exit $((failures > 0))
