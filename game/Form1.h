@@ -66,6 +66,12 @@ public:
     // The file beside the program that keeps the best score.
     std::string HighScorePath() const;
 
+    // What the view may say before the player presses: the score the dice
+    // would give in row Index, and what cell 11 would show if the bonus
+    // toggle were pressed now. Read-only; the rules stay here.
+    std::int16_t WouldScore(std::int16_t Index) const;
+    std::string BonusPreview() const;
+
 private:
     void DisplayAndSaveDiceValues(PictureBox& picbox);
     std::int16_t ScoreValue(std::int16_t Index) const;
