@@ -61,9 +61,13 @@ def states(obj):
 
 
 class Game:
-    def __init__(self, executable, rolls):
-        env = dict(os.environ, PENTARO_ROLLS=" ".join(rolls), QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    def __init__(self, executable, rolls, force_accessibility=True):
+        env = dict(os.environ, PENTARO_ROLLS=" ".join(rolls), QT_QPA_PLATFORM="xcb")
+        # Without a screen reader running Qt keeps its bridge off unless told.
+        if force_accessibility:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        else:
+            env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         self.process = subprocess.Popen([executable], env=env)
         self.focus_trail = []  # (monotonic time, role, name) of each control that gained the focus
         pyatspi.Registry.registerEventListener(self._focused, "object:state-changed:focused")
