@@ -1,7 +1,8 @@
 """With the real screen reader: one turn played by keyboard alone (roll, hold
 two dice, roll, choose Chance, Set Score), and what the player hears after
 each key. Orca writes every utterance to its debug file with a time stamp;
-the utterances are matched to the keys by those stamps.
+the file is a terminal here, so Orca writes it line by line as it speaks and
+the test follows it live: each key waits until Orca has said what it should.
 Usage: orca_test.py PATH/TO/ScriptedGame (under scripts/with-test-env)."""
 
 import datetime
@@ -9,8 +10,11 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
+import threading
 import time
+import tty
 
 import driver
 from driver import check
@@ -18,60 +22,95 @@ from driver import check
 # "15:08:26.558829 - SPEECH OUTPUT: 'Roll [2] push button.'{'established': False}"
 UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d+) - SPEECH OUTPUT: '(.*)'\s*(\{[^{}]*\})?\s*$")
 
+# A key echo ("r", "left shift") is not news, nor Orca's goodbye; everything else is.
+ECHOES = {"r", "s", "1", "2", "space", "tab", "shift", "left shift", "screen reader off."}
 
-def seconds_of_day(t=None):
-    now = datetime.datetime.fromtimestamp(time.time() if t is None else t)
+
+def seconds_of_day():
+    now = datetime.datetime.now()
     return now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6
-
-
-def utterances(log_path):
-    said = []
-    with open(log_path, encoding="utf-8", errors="replace") as log:
-        for line in log:
-            m = UTTERANCE.match(line)
-            if m:
-                h, mi, s, micro, text = m.groups()[:5]
-                said.append((int(h) * 3600 + int(mi) * 60 + int(s) + int(micro) / 10 ** len(micro), text))
-    return said
 
 
 class Orca:
     def __init__(self):
         check(shutil.which("orca"), "orca is not installed")
         self.dir = tempfile.mkdtemp(prefix="pentaro-orca.")
-        self.log = os.path.join(self.dir, "orca.log")
-        self.process = subprocess.Popen(["orca", f"--debug-file={self.log}", "-u", os.path.join(self.dir, "prefs")],
-                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.dir, "orca.err"), "w"))
-        # Up once it has said so; the file fills with a delay.
+        self.all = []   # every utterance, (seconds of day, text)
+        self.news = []  # the same without key echoes
+        self.lock = threading.Lock()
+        # Python writes a file that is a terminal line by line, not in 8 KB blocks.
+        # The test keeps its own end of the terminal open: reading fails once no one holds it.
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.err = open(os.path.join(self.dir, "orca.err"), "w")
+        self.process = subprocess.Popen(["orca", f"--debug-file={os.ttyname(self.slave)}", "-u",
+                                         os.path.join(self.dir, "prefs")],
+                                        stdout=subprocess.DEVNULL, stderr=self.err)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
         deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
+        while not any(t == "Screen reader on." for _, t in self.heard_all()):
             check(self.process.poll() is None, f"orca ended at start with {self.process.returncode}: " +
-                  open(os.path.join(self.dir, "orca.err")).read()[-2000:])
-            if os.path.exists(self.log) and any("Screen reader on" in t for _, t in utterances(self.log)):
+                  open(self.err.name).read()[-2000:])
+            check(time.monotonic() < deadline, "orca did not start within 30 s (it never said 'Screen reader on.')")
+            time.sleep(0.1)
+        with self.lock:
+            self.news.clear()
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
                 return
-            time.sleep(0.2)
-        raise driver.TestFailure("orca did not start within 30 s (no 'Screen reader on.' in its debug file)")
+            if not chunk:
+                return
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            for line in lines:
+                m = UTTERANCE.match(line.decode("utf-8", "replace").rstrip("\r"))
+                if m:
+                    h, mi, s, micro, text = m.groups()[:5]
+                    at = int(h) * 3600 + int(mi) * 60 + int(s) + int(micro) / 10 ** len(micro)
+                    with self.lock:
+                        self.all.append((at, text))
+                        if text.strip().lower() not in ECHOES:
+                            self.news.append((at, text))
+
+    def heard_all(self):
+        with self.lock:
+            return list(self.all)
+
+    def heard(self):
+        with self.lock:
+            return list(self.news)
 
     def stop(self):
-        """Orca may not end on SIGTERM: kill it (after waiting for its file to fill)."""
-        self.process.kill()
-        self.process.wait()
-        return utterances(self.log)
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:  # it may not end on SIGTERM
+            self.process.kill()
+            self.process.wait()
+        os.close(self.slave)
+        os.close(self.master)
+        self.err.close()
 
 
-# A key echo ("r", "left shift") is not news; everything else is.
-ECHOES = {"r", "s", "1", "2", "space", "tab", "shift", "left shift"}
+# The window taking the keyboard: its title, then the first stop of the Tab round.
+WINDOW_SHOWN = ["Pentaro frame.", "Die 5.", "blank."]
 
 # Each key of the turn, what it should make Orca say, and how the test sees
 # over the accessibility bus that the game has done its part.
-DIE_FACES_AFTER_SECOND_ROLL = [2, 2, 2, 2, 6]
+FACES_AFTER_SECOND_ROLL = [2, 2, 2, 2, 6]
 TURN = [
     ("R", ["r"], ["Roll [2] push button.", "Dice: 2, 2, 1, 2, 3."], "Roll [2]"),  # the dice, once, nothing else
     ("1", ["1"], ["Hold die 1 check box checked.", "shows 2."], "Hold die 1"),
     ("2", ["2"], ["Hold die 2 check box checked.", "shows 2."], "Hold die 2"),
     ("R again", ["r"], ["Roll [1] push button.", "Dice: 2, 2, 2, 2, 6."], "Roll [1]"),
 ] + [
-    (f"Shift+Tab {n}", ["shift+Tab"], [f"Die {n}.", f"shows {DIE_FACES_AFTER_SECOND_ROLL[n - 1]}."], f"Die {n}")
+    (f"Shift+Tab {n}", ["shift+Tab"], [f"Die {n}.", f"shows {FACES_AFTER_SECOND_ROLL[n - 1]}."], f"Die {n}")
     for n in range(1, 6)
 ] + [
     ("Shift+Tab to Chance", ["shift+Tab"], ["Chance check box not checked.", "would score 14."], "Chance"),
@@ -83,40 +122,38 @@ TURN = [
 def test(executable):
     orca = Orca()
     game = None
-    pressed = []  # seconds of day at each key of TURN
+    cursor = 0  # how much of what Orca said is accounted for
+
+    def expect(label, wanted, pressed_at=None):
+        nonlocal cursor
+        driver.wait_until(f"Orca to say {wanted} after {label}; it said {orca.heard()[cursor:]}",
+                          lambda: len(orca.heard()) >= cursor + len(wanted), timeout=20)
+        got = orca.heard()[cursor:cursor + len(wanted)]
+        check([t for _, t in got] == wanted, f"after {label} Orca said {[t for _, t in got]}, expected {wanted}")
+        if pressed_at is not None:
+            check(got[0][0] >= pressed_at, f"{got[0][1]!r} was heard before {label} was pressed")
+        cursor += len(wanted)
+
     try:
         game = driver.Game(executable, ["22123", "00226"], force_accessibility=False)
-        driver.pump(1.0)  # the window's own announcement goes first
-
-        for label, keys, _, lands_on in TURN:
+        expect("the window took the keyboard", WINDOW_SHOWN)
+        for label, keys, wanted, lands_on in TURN:
             if lands_on is None:
                 def settled():
                     return game.cell("Chance score").name == "Chance score, 14"
             else:
                 def settled(name=lands_on):
                     return game.focused() is not None and game.focused().name == name
-            pressed.append(seconds_of_day())
+            pressed_at = seconds_of_day()
             game.keys_then_settle(*keys, until=settled, what=f"the game after {label}")
+            expect(label, wanted, pressed_at)
+        driver.pump(1.0)
+        extra = orca.heard()[cursor:]
+        check(not extra, f"after the turn Orca also said {[t for _, t in extra]}")
     finally:
-        time.sleep(2)  # Orca writes its file late
+        orca.stop()  # before the game goes, so that its going is not heard
         if game:
             game.close()
-        said = orca.stop()
-
-    # Orca may lag behind the keys, so what was heard is checked as one
-    # sequence, from the echo of the first key on, and each key's first
-    # utterance must come after that key.
-    first_echo = next((i for i, (at, t) in enumerate(said) if at >= pressed[0] and t.strip() == "r"), None)
-    check(first_echo is not None, "Orca never echoed the first key: " + repr([t for _, t in said]))
-    news = [(at, t) for at, t in said[first_echo:] if t.strip().lower() not in ECHOES]
-    expected = [u for _, _, utterances_of_key, _ in TURN for u in utterances_of_key]
-    heard_texts = [t for _, t in news]
-    check(heard_texts == expected, "what was heard differs from the turn's:\n  heard    " + repr(heard_texts) +
-          "\n  expected " + repr(expected))
-    at = 0
-    for (label, _, utterances_of_key, _), when in zip(TURN, pressed):
-        check(news[at][0] >= when, f"{news[at][1]!r} was heard before {label} was pressed")
-        at += len(utterances_of_key)
     shutil.rmtree(orca.dir, ignore_errors=True)
 
 
