@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include "Binder.h"
 #include "DieBoxWidget.h"
 #include "Icon.h"
 #include "Layout.h"
@@ -97,7 +96,7 @@ QRect SizedToText(const ElementRow& e, const QFont& font)
 
 } // namespace
 
-MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent, FixedFrame), form_(form)
+MainWindow::MainWindow(const Form1& form, QWidget* parent) : QMainWindow(parent, FixedFrame), form_(form)
 {
     setObjectName("Form1");
     setWindowTitle("Pentaro");
@@ -118,7 +117,6 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent, Fixed
     // The frame fits the client area and the menu bar, and nothing can resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    binder_ = new InputBinder(form_, *this);
     refresh();
 }
 

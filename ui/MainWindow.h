@@ -1,8 +1,9 @@
 #pragma once
 // The game window: widgets built from the element table, the menu bar, and
 // refresh(), which copies every model element onto its widget and moves the
-// focus where a screen reader should speak next. The window decides nothing;
-// InputBinder passes the player's presses to the model.
+// focus where a screen reader should speak next. The window only reads the
+// model; InputBinder, which the owner of both sets up, passes the player's
+// presses to it.
 
 #include <QHash>
 #include <QMainWindow>
@@ -10,7 +11,6 @@
 
 class DieBoxWidget;
 class Form1;
-class InputBinder;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,7 +19,7 @@ class QPushButton;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Form1& form, QWidget* parent = nullptr);
+    explicit MainWindow(const Form1& form, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Makes every widget show what its model element holds. Signals stay
@@ -69,12 +69,11 @@ private:
     void copyDescriptions();
     void landAfterRoll();
 
-    Form1& form_;
+    const Form1& form_;
     QHash<QString, QWidget*> elements_;
     QHash<QString, QString> roles_; // accessible names from the table
     Widgets w_;
     QWidget* quiet_ = nullptr;
-    InputBinder* binder_ = nullptr;
     bool shownOnce_ = false;
     bool rollUnderway_ = false;
     int lastRollNumber_ = 0;
