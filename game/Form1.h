@@ -67,6 +67,12 @@ public:
     // The file that keeps the best score, as the store chose it at start.
     std::string HighScorePath() const;
 
+    // What the view may say before the player presses: the score the dice
+    // would give in row Index, and what cell 11 would show if the bonus
+    // toggle were pressed now. Read-only; the rules stay here.
+    std::int16_t WouldScore(std::int16_t Index) const;
+    std::string BonusPreview() const;
+
 private:
     void DisplayAndSaveDiceValues(PictureBox& picbox);
     std::int16_t ScoreValue(std::int16_t Index) const;
@@ -76,6 +82,7 @@ private:
     void LoadAndShowHighScore();
 
     bool SomeRowIsChosen() const;
+    std::string PentaroCellWithBonus() const;
     void ClearTurnRows(int keep);
     std::array<Label*, 5> TotalsCells();
     void CategoryPass();

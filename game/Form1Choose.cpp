@@ -68,16 +68,7 @@ void Form1::chkBonusPentaro_Click()
 
     Label& cell = lblScore(Row::Pentaro);
     if (chkBonusPentaro.Value() == 1) {
-        const std::string DiceString = CreateDiceString();
-        bool fiveOfAKind = false;
-        for (int d = LowestFace; d <= HighestFace; ++d)
-            fiveOfAKind |= DiceString == std::string(5, char('0' + d));
-        if (fiveOfAKind) {
-            // A committed Pentaro row always holds a number; should it ever not,
-            // the cell is left as it is rather than guessed at.
-            if (auto value = StrictNumber(cell.Caption))
-                cell.Caption = NumberText(*value + 100);
-        }
+        cell.Caption = PentaroCellWithBonus();
         cell.ForeColor = Red;
     } else {
         cell.Caption = cell.Tag;
@@ -87,4 +78,20 @@ void Form1::chkBonusPentaro_Click()
     cmdSetScore.Enabled = SomeRowIsChosen() || (chkBonusPentaro.Enabled && chkBonusPentaro.Value() == 1);
 
     Updating = false;
+}
+
+// The Pentaro cell as pressing the bonus shows it: 100 more on five of a kind,
+// else unchanged. A committed Pentaro row always holds a number; should it
+// ever not, the cell is left as it is rather than guessed at.
+std::string Form1::PentaroCellWithBonus() const
+{
+    const Label& cell = lblScore(Row::Pentaro);
+    const std::string DiceString = CreateDiceString();
+    bool fiveOfAKind = false;
+    for (int d = LowestFace; d <= HighestFace; ++d)
+        fiveOfAKind |= DiceString == std::string(5, char('0' + d));
+    if (fiveOfAKind)
+        if (auto value = StrictNumber(cell.Caption))
+            return NumberText(*value + 100);
+    return cell.Caption;
 }

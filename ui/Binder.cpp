@@ -1,19 +1,21 @@
 #include "Binder.h"
 
 #include "Form1.h"
+#include "Layout.h"
 #include "MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 InputBinder::InputBinder(Form1& form, MainWindow& window) : QObject(&window), form_(form), window_(window)
 {
     for (int i = 0; i <= 12; ++i)
-        bindToggle(QStringLiteral("chkScore_%1").arg(i), form_.chkScore(i));
+        bindToggle(ElementName("chkScore", i), form_.chkScore(i));
     for (int k = 1; k <= 5; ++k)
-        bindToggle(QStringLiteral("chkHold_%1").arg(k), form_.chkHold(k));
+        bindToggle(ElementName("chkHold", k), form_.chkHold(k));
     bindToggle("chkBonusPentaro", form_.chkBonusPentaro);
     bindButton("cmdRoll", &Form1::cmdRoll_Click);
     bindButton("cmdSetScore", &Form1::cmdSetScore_Click);
@@ -57,10 +59,59 @@ void InputBinder::toggled(ToggleButton& element, bool checked)
     window_.refresh();
 }
 
+// The top-row digits, R and S, for a player who cannot see where Tab went.
+// The keypad stays free: a screen reader reviews the window with it.
+QPushButton* InputBinder::singleKeyTarget(const QKeyEvent& key) const
+{
+    if (key.modifiers() & ~Qt::ShiftModifier)
+        return nullptr;
+    switch (key.key()) {
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_5:
+        return window_.element<QPushButton>(ElementName("chkHold", key.key() - Qt::Key_0));
+    case Qt::Key_R:
+        return window_.element<QPushButton>("cmdRoll");
+    case Qt::Key_S:
+        return window_.element<QPushButton>("cmdSetScore");
+    default:
+        return nullptr;
+    }
+}
+
+// Only keys meant for the game window itself: not while a message box, a
+// menu or anything else of its own has the keyboard.
+bool InputBinder::singleKey(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != &window_ || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    QPushButton* button = singleKeyTarget(key);
+    if (!button)
+        return false;
+    if (key.isAutoRepeat()) // a held key presses once
+        return true;
+    // Exactly a click: a disabled or hidden element ignores it.
+    if (button->isEnabled() && button->isVisible()) {
+        button->click();
+        // A hold toggle takes the focus, so its new state is spoken.
+        if (button->isCheckable())
+            button->setFocus(Qt::ShortcutFocusReason);
+    }
+    return true;
+}
+
 bool InputBinder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!form_.Rolling())
+    if (!form_.Rolling()) {
+        if (event->type() == QEvent::KeyPress && singleKey(watched, event))
+            return true;
         return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

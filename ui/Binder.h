@@ -4,11 +4,14 @@
 // widget, and any signal that still arrives (an assistive tool's Toggle, say)
 // is ignored: the next refresh() puts the widget back as the model says.
 // Dropping beats queueing: a click queued behind a roll would roll again.
+// It also gives the frequent presses single keys: 1 to 5 hold, R rolls, S sets the score.
 
 #include <QObject>
 
 class Form1;
 class MainWindow;
+class QKeyEvent;
+class QPushButton;
 class ToggleButton;
 
 class InputBinder : public QObject {
@@ -25,6 +28,8 @@ private:
     void bindAction(const QString& name, void (Form1::*handler)());
     void run(void (Form1::*handler)());
     void toggled(ToggleButton& element, bool checked);
+    bool singleKey(QObject* watched, QEvent* event);
+    QPushButton* singleKeyTarget(const QKeyEvent& key) const;
 
     Form1& form_;
     MainWindow& window_;

@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "Binder.h"
 #include "Layout.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ Game::Game(FrameClock* rollClock)
       form_(Platform{random_, dialogs_, sound_, rollClock ? *rollClock : clock_, text_, program_, store_}),
       window_(form_)
 {
+    new InputBinder(form_, window_); // owned by the window; the only writer of the model from input
     for (WindowHook* hook : std::initializer_list<WindowHook*>{&dialogs_, &clock_, &program_})
         hook->attach(&window_, [this] { window_.refresh(); });
 }

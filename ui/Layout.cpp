@@ -7,6 +7,11 @@
 #include <array>
 #include <string_view>
 
+QString ElementName(const char* group, int index)
+{
+    return QStringLiteral("%1_%2").arg(group).arg(index);
+}
+
 QRect PixelRect(int left, int top, int width, int height)
 {
     return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
@@ -38,8 +43,6 @@ QString CategoryCaption(int i) { return FromView(CategoryCaptions[std::size_t(i)
 constexpr std::array<int, 6> CellTops{2700, 3015, 3330, 3630, 3945, 4260};
 constexpr std::array<int, 6> DieLefts{0, 1230, 1905, 2580, 3255, 3930};
 constexpr std::array<int, 6> HoldLefts{0, 1230, 1905, 2580, 3255, 3960};
-
-QString Indexed(const char* group, int i) { return QStringLiteral("%1_%2").arg(group).arg(i); }
 
 int RowLeft(int i) { return i < 6 ? 1200 : 2760; }
 int RowTop(int i) { return i == 12 ? 4800 : 2700 + 300 * (i % 6); }
@@ -91,15 +94,15 @@ std::vector<ElementRow> BuildTable()
     t.push_back(Box("txtHighName1", K::TextMulti, AsBuilt::txtHighName1, "High score name"));
     t.push_back(Button("cmdRoll", AsBuilt::cmdRoll, 1500, 600, 2775, 495, {9.75, false, true}));
     for (int k = 1; k <= 5; ++k)
-        t.push_back(Box(Indexed("picDice", k), K::DieBox, DieLefts[std::size_t(k)], 1200, 495, 495,
+        t.push_back(Box(ElementName("picDice", k), K::DieBox, DieLefts[std::size_t(k)], 1200, 495, 495,
                         QStringLiteral("Die %1").arg(k)));
     t.push_back(Button("cmdSetScore", AsBuilt::cmdSetScore, 1200, 2220, 3255, 375, {}));
     t.push_back(Toggle("chkBonusPentaro", AsBuilt::chkBonusPentaro, 2760, 4500, 1755, 255, "Bonus Pentaro"));
     for (int i = 12; i >= 0; --i)
-        t.push_back(Toggle(Indexed("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i), i < 6 ? 855 : 1155, 255,
+        t.push_back(Toggle(ElementName("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i), i < 6 ? 855 : 1155, 255,
                            CategoryCaption(i)));
     for (int k = 5; k >= 1; --k)
-        t.push_back(Toggle(Indexed("chkHold", k), AsBuilt::chkHold, HoldLefts[std::size_t(k)], 1740, 495, 315,
+        t.push_back(Toggle(ElementName("chkHold", k), AsBuilt::chkHold, HoldLefts[std::size_t(k)], 1740, 495, 315,
                            QStringLiteral("Hold die %1").arg(k)));
     t.push_back(Caption("Label6", "High Score", 60, 60, 960, 195, {8.25, true, false}, Qt::AlignLeft | Qt::AlignTop));
     t.push_back(Caption("Label5", "Grand Total", 600, 5640, 2565, 555, {24}, CaptionRight));
@@ -114,7 +117,7 @@ std::vector<ElementRow> BuildTable()
     t.push_back(Cell("lblBonusScore", total, 2160, 4860, 465, 195, ValueCell, "Upper Bonus"));
     t.push_back(Cell("lblTopSubScore", total, 2160, 4560, 465, 195, ValueCell, "Upper Sub Total"));
     for (int i : {12, 11, 9, 8, 10, 7, 6, 5, 3, 2, 4, 1, 0})
-        t.push_back(Cell(Indexed("lblScore", i), "", CellLeft(i), CellTop(i), 465, 195, ValueCell,
+        t.push_back(Cell(ElementName("lblScore", i), "", CellLeft(i), CellTop(i), 465, 195, ValueCell,
                          QStringLiteral("%1 score").arg(CategoryCaption(i))));
     return t;
 }
@@ -123,12 +126,12 @@ QStringList BuildTabOrder()
 {
     QStringList order;
     for (int k = 1; k <= 5; ++k)
-        order << Indexed("chkHold", k);
+        order << ElementName("chkHold", k);
     for (int i = 0; i <= 12; ++i)
-        order << Indexed("chkScore", i);
+        order << ElementName("chkScore", i);
     order << "chkBonusPentaro" << "cmdSetScore";
     for (int k = 5; k >= 1; --k)
-        order << Indexed("picDice", k);
+        order << ElementName("picDice", k);
     order << "cmdRoll" << "txtHighName1" << "txtHighScore" << "txtHighName2";
     return order;
 }

@@ -34,6 +34,9 @@ struct FontStyle {
     bool underline = false;
 };
 
+// The widget name of an indexed model element: chkScore(3) is "chkScore_3".
+QString ElementName(const char* group, int index);
+
 struct ElementRow {
     QString name = {}; // the model element's name: chkScore(3) is "chkScore_3"
     ElementKind kind = ElementKind::StaticLabel;

@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include "Binder.h"
 #include "DieBoxWidget.h"
 #include "Icon.h"
 #include "Layout.h"
@@ -38,10 +37,8 @@ QLabel* MakeLabel(const ElementRow& e, QWidget* parent)
     auto* l = new QLabel(e.caption, parent);
     l->setAlignment(e.align);
     l->setTextFormat(Qt::PlainText);
-    if (e.kind == ElementKind::Cell) {
+    if (e.kind == ElementKind::Cell)
         l->setAutoFillBackground(true);
-        l->setAccessibleDescription(e.caption);
-    }
     return l;
 }
 
@@ -99,7 +96,7 @@ QRect SizedToText(const ElementRow& e, const QFont& font)
 
 } // namespace
 
-MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent, FixedFrame), form_(form)
+MainWindow::MainWindow(const Form1& form, QWidget* parent) : QMainWindow(parent, FixedFrame), form_(form)
 {
     setObjectName("Form1");
     setWindowTitle("Pentaro");
@@ -111,11 +108,15 @@ MainWindow::MainWindow(Form1& form, QWidget* parent) : QMainWindow(parent, Fixed
     client->setFixedSize(Pixels(ClientWidth), Pixels(ClientHeight));
     setCentralWidget(client);
     buildElements(client);
+    findWidgets();
+    quiet_ = new QWidget(client);
+    quiet_->setObjectName("quietFocus");
+    quiet_->setFocusPolicy(Qt::NoFocus); // reached only by setFocus(), never by Tab or a click
+    quiet_->setGeometry(0, 0, 0, 0);
     buildMenus();
     // The frame fits the client area and the menu bar, and nothing can resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    binder_ = new InputBinder(form_, *this);
     refresh();
 }
 
@@ -131,6 +132,7 @@ void MainWindow::buildElements(QWidget* client)
         w->setGeometry(e.sizedToText ? SizedToText(e, font) : e.pixels());
         if (!e.accessibleName.isEmpty())
             w->setAccessibleName(e.accessibleName);
+        roles_.insert(e.name, e.accessibleName);
         w->setEnabled(!e.disabled);
         w->setVisible(!e.hidden);
         elements_.insert(e.name, w);
@@ -138,6 +140,34 @@ void MainWindow::buildElements(QWidget* client)
     const QStringList& order = TabOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(element(order[i - 1]), element(order[i]));
+}
+
+MainWindow::Cell MainWindow::cell(const QString& name) const
+{
+    return {element<QLabel>(name), roles_.value(name)};
+}
+
+void MainWindow::findWidgets()
+{
+    for (int i = 0; i <= 12; ++i) {
+        w_.chkScore[std::size_t(i)] = element<QPushButton>(ElementName("chkScore", i));
+        w_.lblScore[std::size_t(i)] = cell(ElementName("lblScore", i));
+    }
+    w_.chkBonusPentaro = element<QPushButton>("chkBonusPentaro");
+    w_.lblTopSubScore = cell("lblTopSubScore");
+    w_.lblBonusScore = cell("lblBonusScore");
+    w_.lblTopScore = cell("lblTopScore");
+    w_.lblBottomScore = cell("lblBottomScore");
+    w_.lblTotalScore = cell("lblTotalScore");
+    w_.cmdRoll = element<QPushButton>("cmdRoll");
+    w_.cmdSetScore = element<QPushButton>("cmdSetScore");
+    for (int k = 1; k <= 5; ++k) {
+        w_.chkHold[std::size_t(k)] = element<QPushButton>(ElementName("chkHold", k));
+        w_.picDice[std::size_t(k)] = element<DieBoxWidget>(ElementName("picDice", k));
+    }
+    w_.txtHighName1 = element<QPlainTextEdit>("txtHighName1");
+    w_.txtHighName2 = element<QLineEdit>("txtHighName2");
+    w_.txtHighScore = element<QLineEdit>("txtHighScore");
 }
 
 void MainWindow::buildMenus()

@@ -1,19 +1,25 @@
 #pragma once
 // The game window: widgets built from the element table, the menu bar, and
-// refresh(), which copies every model element onto its widget. The window
-// decides nothing; InputBinder passes the player's presses to the model.
+// refresh(), which copies every model element onto its widget and moves the
+// focus where a screen reader should speak next. The window only reads the
+// model; InputBinder, which the owner of both sets up, passes the player's
+// presses to it.
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
+#include <array>
 
+class DieBoxWidget;
 class Form1;
-class InputBinder;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Form1& form, QWidget* parent = nullptr);
+    explicit MainWindow(const Form1& form, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Makes every widget show what its model element holds. Signals stay
@@ -27,21 +33,48 @@ public:
     // The widget that holds the elements; it is exactly the client area.
     QWidget* client() const { return centralWidget(); }
 
+    // Holds the focus while the dice move: off the Tab round and nameless,
+    // so a screen reader says nothing until the dice are shown.
+    QWidget* quietFocus() const { return quiet_; }
+
     void centreOnScreen();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Cell {
+        QLabel* label = nullptr;
+        QString role; // its accessible name when empty: "Chance score"
+    };
+    // Every widget refresh() writes, found once by name after building.
+    struct Widgets {
+        std::array<QPushButton*, 13> chkScore{};
+        std::array<Cell, 13> lblScore{};
+        QPushButton* chkBonusPentaro = nullptr;
+        Cell lblTopSubScore, lblBonusScore, lblTopScore, lblBottomScore, lblTotalScore;
+        QPushButton *cmdRoll = nullptr, *cmdSetScore = nullptr;
+        std::array<QPushButton*, 6> chkHold{};  // 1 to 5
+        std::array<DieBoxWidget*, 6> picDice{}; // 1 to 5
+        QPlainTextEdit* txtHighName1 = nullptr;
+        QLineEdit *txtHighName2 = nullptr, *txtHighScore = nullptr;
+    };
+
     void buildElements(QWidget* client);
+    void findWidgets();
+    Cell cell(const QString& name) const;
     void buildMenus();
     void focusFirstInTabOrder();
     void copyModel();
-    void returnFocus(QWidget* before);
+    void copyDescriptions();
+    void landAfterRoll();
 
-    Form1& form_;
+    const Form1& form_;
     QHash<QString, QWidget*> elements_;
-    InputBinder* binder_ = nullptr;
+    QHash<QString, QString> roles_; // accessible names from the table
+    Widgets w_;
+    QWidget* quiet_ = nullptr;
     bool shownOnce_ = false;
-    QPointer<QWidget> parkedFocus_, focusMovedTo_;
+    bool rollUnderway_ = false;
+    int lastRollNumber_ = 0;
 };

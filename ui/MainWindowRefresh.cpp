@@ -1,6 +1,7 @@
 // Copying the model onto the widgets: one direction, every element, every time.
 #include "MainWindow.h"
 
+#include "AccessibleText.h"
 #include "DieBoxWidget.h"
 #include "Form1.h"
 #include "Layout.h"
@@ -16,7 +17,6 @@ namespace {
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-QString Indexed(const char* group, int i) { return QStringLiteral("%1_%2").arg(group).arg(i); }
 
 void Copy(QPushButton* b, const ToggleButton& t)
 {
@@ -35,14 +35,15 @@ void Copy(QPushButton* b, const CommandButton& c)
     b->setVisible(c.Visible);
 }
 
-void Copy(QLabel* l, const Label& cell)
+void Copy(QLabel* l, const QString& role, const Label& cell)
 {
     const QSignalBlocker quiet(l);
-    if (l->text() != Text(cell.Caption)) {
+    if (l->text() != Text(cell.Caption))
         l->setText(Text(cell.Caption));
-        // The name says which cell it is; assistive tools read the score here.
-        l->setAccessibleDescription(l->text());
-    }
+    // Review mode reads a label's name only: the name carries what the cell shows.
+    const QString name = CellName(role, cell);
+    if (l->accessibleName() != name)
+        l->setAccessibleName(name);
     const QColor fore = ToQColor(cell.ForeColor), back = ToQColor(cell.BackColor);
     QPalette p = l->palette();
     if (p.color(QPalette::WindowText) != fore || p.color(QPalette::Window) != back) {
@@ -82,62 +83,53 @@ void Copy(DieBoxWidget* die, const PictureBox& pic)
 {
     die->setFace(pic.Picture);
     die->setBackColor(ToQColor(pic.BackColor));
-    const QString shows = pic.Picture >= 1 && pic.Picture <= 6 ? QStringLiteral("shows %1").arg(pic.Picture)
-                                                                 : QStringLiteral("blank");
-    if (die->accessibleDescription() != shows)
-        die->setAccessibleDescription(shows);
+}
+
+// Only real changes go out: each one is an event to every assistive tool.
+void Describe(QWidget* w, const QString& text)
+{
+    if (w->accessibleDescription() != text)
+        w->setAccessibleDescription(text);
 }
 
 } // namespace
 
-void MainWindow::refresh()
-{
-    QWidget* focusBefore = QApplication::focusWidget();
-    copyModel();
-    returnFocus(focusBefore);
-}
-
-// Qt hands the focus on when the game disables the control that has it (Roll,
-// while the dice move). It comes back once the control is enabled again,
-// unless the player has put the focus somewhere else meanwhile: so Space,
-// Space, Space rolls three times.
-void MainWindow::returnFocus(QWidget* before)
-{
-    QWidget* now = QApplication::focusWidget();
-    if (before && before != now && !before->isEnabled() && isAncestorOf(before)) {
-        parkedFocus_ = before;
-        focusMovedTo_ = now;
-    } else if (parkedFocus_ && now != focusMovedTo_) {
-        parkedFocus_ = nullptr; // the player moved on
-    }
-    if (parkedFocus_ && parkedFocus_->isEnabled() && parkedFocus_->isVisibleTo(this)) {
-        parkedFocus_->setFocus(Qt::OtherFocusReason);
-        parkedFocus_ = nullptr;
-    }
-}
-
 void MainWindow::copyModel()
 {
-    Form1& f = form_;
+    const Form1& f = form_;
     for (int i = 0; i <= 12; ++i) {
-        Copy(element<QPushButton>(Indexed("chkScore", i)), f.chkScore(i));
-        Copy(element<QLabel>(Indexed("lblScore", i)), f.lblScore(i));
+        const auto n = std::size_t(i);
+        Copy(w_.chkScore[n], f.chkScore(i));
+        Copy(w_.lblScore[n].label, w_.lblScore[n].role, f.lblScore(i));
     }
-    Copy(element<QPushButton>("chkBonusPentaro"), f.chkBonusPentaro);
-    Copy(element<QLabel>("lblTopSubScore"), f.lblTopSubScore);
-    Copy(element<QLabel>("lblBonusScore"), f.lblBonusScore);
-    Copy(element<QLabel>("lblTopScore"), f.lblTopScore);
-    Copy(element<QLabel>("lblBottomScore"), f.lblBottomScore);
-    Copy(element<QLabel>("lblTotalScore"), f.lblTotalScore);
+    Copy(w_.chkBonusPentaro, f.chkBonusPentaro);
+    for (auto [c, label] : {std::pair{&w_.lblTopSubScore, &f.lblTopSubScore}, {&w_.lblBonusScore, &f.lblBonusScore},
+                            {&w_.lblTopScore, &f.lblTopScore}, {&w_.lblBottomScore, &f.lblBottomScore},
+                            {&w_.lblTotalScore, &f.lblTotalScore}})
+        Copy(c->label, c->role, *label);
 
-    Copy(element<QPushButton>("cmdRoll"), f.cmdRoll);
-    Copy(element<QPushButton>("cmdSetScore"), f.cmdSetScore);
+    Copy(w_.cmdRoll, f.cmdRoll);
+    Copy(w_.cmdSetScore, f.cmdSetScore);
     for (int k = 1; k <= 5; ++k) {
-        Copy(element<QPushButton>(Indexed("chkHold", k)), f.chkHold(k));
-        Copy(element<DieBoxWidget>(Indexed("picDice", k)), f.picDice(k));
+        Copy(w_.chkHold[std::size_t(k)], f.chkHold(k));
+        Copy(w_.picDice[std::size_t(k)], f.picDice(k));
     }
 
-    Copy(element<QPlainTextEdit>("txtHighName1"), f.txtHighName1);
-    Copy(element<QLineEdit>("txtHighName2"), f.txtHighName2);
-    Copy(element<QLineEdit>("txtHighScore"), f.txtHighScore);
+    Copy(w_.txtHighName1, f.txtHighName1);
+    Copy(w_.txtHighName2, f.txtHighName2);
+    Copy(w_.txtHighScore, f.txtHighScore);
+    copyDescriptions();
+}
+
+void MainWindow::copyDescriptions()
+{
+    const Form1& f = form_;
+    Describe(w_.cmdRoll, RollDescription(f));
+    for (int i = 0; i <= 12; ++i)
+        Describe(w_.chkScore[std::size_t(i)], CategoryDescription(f, i));
+    Describe(w_.chkBonusPentaro, BonusDescription(f));
+    for (int k = 1; k <= 5; ++k) {
+        Describe(w_.chkHold[std::size_t(k)], FaceDescription(f, k));
+        Describe(w_.picDice[std::size_t(k)], FaceDescription(f, k));
+    }
 }

@@ -25,6 +25,14 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 chmod -R a-w "$prefix"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
 mkdir -p "$HOME"
+# A runtime folder of its own: its accessibility bus would otherwise take the
+# socket of the test desktop's bus and remove it on the way out. The roll
+# sound still goes to the test desktop's sound server.
+if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -S "$XDG_RUNTIME_DIR/pulse/native" ]; then
+    export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+fi
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME
 
 # Inside a private session bus, with the accessibility bus on it.

@@ -232,15 +232,12 @@ void LayoutTest::accessibleNamesSayWhatEachIs()
     QCOMPARE(name("chkHold_3"), QString("Hold die 3"));
     QCOMPARE(name("chkScore_6"), QString("3 of a kind"));
     QCOMPARE(name("lblScore_12"), QString("Chance score"));
-    QCOMPARE(name("lblTopSubScore"), QString("Upper Sub Total"));
-    QCOMPARE(name("lblTotalScore"), QString("Grand Total"));
+    QCOMPARE(name("lblTopSubScore"), QString("Upper Sub Total, 0"));
+    QCOMPARE(name("lblTotalScore"), QString("Grand Total, 0"));
     QCOMPARE(name("txtHighName2"), QString("High score name"));
     QCOMPARE(name("txtHighScore"), QString("High score"));
     QCOMPARE(name("picDice_2"), QString("Die 2"));
     QCOMPARE(t.w("picDice_2")->accessibleDescription(), QString("blank"));
-    // A cell's description is what it shows.
-    QCOMPARE(QAccessible::queryAccessibleInterface(t.w("lblTotalScore"))->text(QAccessible::Description),
-             QString("0"));
 }
 
 QTEST_MAIN(LayoutTest)

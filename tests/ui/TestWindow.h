@@ -3,6 +3,7 @@
 // measurement; message boxes, sound, the store and the program are fakes
 // unless a test asks for the real ones.
 
+#include "Binder.h"
 #include "FakePlatform.h"
 #include "Form1.h"
 #include "Layout.h"
@@ -49,4 +50,5 @@ public:
     QtTextMeasure text{WindowFont()};
     Form1 form;
     MainWindow window;
+    InputBinder binder{form, window};
 };

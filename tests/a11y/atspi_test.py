@@ -1,0 +1,144 @@
+"""Over the accessibility bus: what each control says after every change of
+the game, checked against this test's own scoring, and where the focus goes.
+Usage: atspi_test.py PATH/TO/ScriptedGame (under scripts/with-test-env)."""
+
+from collections import Counter
+
+import driver
+from driver import check
+
+CATEGORIES = ["1's", "2's", "3's", "4's", "5's", "6's", "3 of a kind", "4 of a kind", "Full house",
+              "Small Straight", "Large Straight", "Pentaro", "Chance"]
+
+
+def score(dice, row):
+    """What five dice score in a row, worked out here, not asked of the game."""
+    counts = Counter(dice)
+    most = max(counts.values())
+    faces = set(dice)
+    if row <= 5:
+        return (row + 1) * counts[row + 1]
+    return {
+        6: sum(dice) if most >= 3 else 0,
+        7: sum(dice) if most >= 4 else 0,
+        8: 25 if sorted(counts.values()) == [2, 3] else 0,
+        9: 30 if any(run <= faces for run in ({1, 2, 3, 4}, {2, 3, 4, 5}, {3, 4, 5, 6})) else 0,
+        10: 40 if faces in ({1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}) else 0,
+        11: 50 if most == 5 else 0,
+        12: sum(dice),
+    }[row]
+
+
+def dice_text(dice):
+    return "Dice: " + ", ".join(str(d) for d in dice)
+
+
+def check_dice_said(game, dice, committed):
+    """The faces on every die and hold toggle, each open row's score."""
+    for k, face in enumerate(dice, start=1):
+        for name in (f"Die {k}", f"Hold die {k}"):
+            said = game.control(name).description
+            check(said == f"shows {face}", f"{name} says {said!r}, the die shows {face}")
+    for row, caption in enumerate(CATEGORIES):
+        said = game.control(caption, "check box").description
+        if row in committed:
+            expected = f"scored {committed[row]}"
+        else:
+            expected = f"would score {score(dice, row)}"
+        check(said.endswith(expected), f"{caption} says {said!r} for {dice}; expected {expected!r}")
+
+
+def quiet_then(trail, role, name):
+    """During a roll the focus rests on the nameless holder only, then lands."""
+    check(trail, "the focus never moved")
+    *during, last = trail
+    for r, n in during:
+        check(r == "filler" and n == "", f"{r} {n!r} took the focus on the way (whole trail {trail})")
+    check(last == (role, name), f"the focus ended on {last}, not on {role} {name!r} (trail {trail})")
+
+
+def roll(game, dice, lands_on=("push button", None), extra_keys=()):
+    role, name = lands_on
+    def settled():
+        focused = game.focused()
+        return (game.roll_button().description == dice_text(dice) or game.roll_button().name == "Score") and \
+            focused is not None and focused.getRoleName() == role and (name is None or focused.name == name)
+    trail = game.keys_then_settle("r", *extra_keys, until=settled, what=f"the roll of {dice}")
+    landed = game.focused()
+    quiet_then(trail, landed.getRoleName(), landed.name)
+    return landed
+
+
+def test(executable):
+    game = driver.Game(executable, ["22123", "00226", "31456", "63366", "11111"])
+    try:
+        play(game)
+    finally:
+        game.close()
+
+
+def play(game):
+    rollb = game.roll_button()
+    check(rollb.description == "Upper 0, Lower 0, Grand Total 0", f"Roll says {rollb.description!r} at the start")
+
+    # Before the first roll the hold keys and S find their elements disabled.
+    before = game.focused()
+    game.keys_then_settle("1", "s")
+    check(not game.control("Hold die 1").getState().contains(driver.pyatspi.STATE_CHECKED), "1 held a disabled die")
+    check(game.roll_button().name == "Roll [3]", "a key rolled or scored at the start of the turn")
+    check(game.focused() == before, "a key on a disabled element moved the focus")
+
+    # R rolls from wherever the focus is; the 2 pressed at once arrives during the roll and is dropped.
+    landed = roll(game, [2, 2, 1, 2, 3], extra_keys=("2",))
+    check(landed.name == "Roll [2]", f"the roll ended on {landed.name!r}")
+    check(not game.control("Hold die 2").getState().contains(driver.pyatspi.STATE_CHECKED),
+          "the 2 pressed during the roll held die 2")
+    check_dice_said(game, [2, 2, 1, 2, 3], {})
+
+    # Hold keys press their toggle and bring the focus to it.
+    game.keys_then_settle("1", "2", until=lambda: game.focused().name == "Hold die 2", what="Hold die 2 focused")
+    for k in (1, 2):
+        check(game.control(f"Hold die {k}").getState().contains(driver.pyatspi.STATE_CHECKED), f"die {k} not held")
+    roll(game, [2, 2, 2, 2, 6])
+    check_dice_said(game, [2, 2, 2, 2, 6], {})
+
+    # Shift+Tab from Roll reaches Chance over the die boxes; Space chooses it.
+    game.keys_then_settle(*["shift+Tab"] * 6, until=lambda: game.focused().name == "Chance", what="Chance")
+    game.keys_then_settle("space", until=lambda: game.cell("Chance score").name == "Chance score, 14",
+                          what="Chance tentative")
+    check(game.control("Chance").description == "tentative 14", game.control("Chance").description)
+    # Choosing 2's instead withdraws Chance (through the toggle action, as an assistive tool would).
+    twos = game.control("2's", "check box")
+    twos.queryAction().doAction(0)
+    driver.wait_until("2's tentative", lambda: game.control("2's").description == "tentative 8")
+    check(game.control("Chance").description == "would score 14", game.control("Chance").description)
+    check(game.cell("Chance score").name == "Chance score", game.cell("Chance score").name)
+    check(game.cell("2's score").name == "2's score, 8", game.cell("2's score").name)
+
+    # S commits; the focus goes to Roll, which says the totals.
+    trail = game.keys_then_settle("s", until=lambda: game.focused() is not None and
+                                  game.focused().name == "Roll [3]", what="Roll after Set Score")
+    quiet_then(trail, "push button", "Roll [3]")
+    totals = game.roll_button().description
+    check(totals == "Upper 8, Lower 0, Grand Total 8", f"Roll says {totals!r} after Set Score")
+    for cell, name in (("2's score", "2's score, 8"), ("Upper Sub Total", "Upper Sub Total, 8"),
+                       ("Grand Total", "Grand Total, 8"), ("Lower Total", "Lower Total, 0")):
+        check(game.cell(cell).name == name, f"cell {game.cell(cell).name!r}, expected {name!r}")
+    check(game.control("Chance").description == "not rolled yet", game.control("Chance").description)
+
+    # A committed row says its score; the third roll lands on the first open row with the dice.
+    roll(game, [3, 1, 4, 5, 6])
+    check_dice_said(game, [3, 1, 4, 5, 6], {1: 8})
+    roll(game, [6, 3, 3, 6, 6])
+    check_dice_said(game, [6, 3, 3, 6, 6], {1: 8})
+    landed = roll(game, [1, 1, 1, 1, 1], lands_on=("check box", "1's"))
+    check(landed.description == "Dice: 1, 1, 1, 1, 1; would score 5", f"1's says {landed.description!r}")
+    check(game.roll_button().name == "Score", game.roll_button().name)
+    # Roll is shut now: R does nothing, and the focus stays.
+    trail = game.keys_then_settle("r")
+    check(trail == [], f"R after the third roll moved the focus: {trail}")
+    check(game.focused().name == "1's", "the focus left 1's")
+
+
+if __name__ == "__main__":
+    driver.run(test)

@@ -1,0 +1,270 @@
+// Playing by ear: where the focus goes, what the focused control says, and
+// the single keys. In process through QAccessible; tests/a11y checks the same
+// over the accessibility bus and with a real screen reader.
+#include "TestWindow.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QString Description(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description); }
+QString Name(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "(none)"; }
+
+// Everything a press could change, the focus included.
+QStringList Snapshot(TestWindow& t)
+{
+    QStringList s{"focus " + FocusName(), QStringLiteral("roll %1").arg(t.form.RollNumber)};
+    for (QPushButton* b : t.window.client()->findChildren<QPushButton*>())
+        s << QStringLiteral("%1 %2 %3 %4 %5").arg(b->objectName(), b->text()).arg(b->isEnabled()).arg(b->isChecked())
+                 .arg(Description(b));
+    for (QLabel* l : t.window.client()->findChildren<QLabel*>())
+        s << l->objectName() + " " + l->text();
+    return s;
+}
+
+void Show(TestWindow& t)
+{
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+}
+
+void Key(TestWindow& t, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(t.window.windowHandle(), key, modifiers);
+}
+
+// Every widget that gains the focus while f runs, in order.
+template <class F> QStringList FocusTrail(F f)
+{
+    QStringList trail;
+    auto c = QObject::connect(qApp, &QApplication::focusChanged,
+                              [&](QWidget*, QWidget* now) { trail << (now ? now->objectName() : "(none)"); });
+    f();
+    QObject::disconnect(c);
+    return trail;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aRollIsSilentThenEndsOnRollWithTheDice();
+    void theThirdRollEndsOnTheFirstOpenChoice();
+    void setScoreEndsOnRollWithTheTotals();
+    void descriptionsFollowTheModel();
+    void singleKeysActLikeClicks_data();
+    void singleKeysActLikeClicks();
+    void singleKeysDoNothingOnDisabledElements_data();
+    void singleKeysDoNothingOnDisabledElements();
+    void singleKeysDuringARollAreDropped();
+};
+
+void AccessibilityTest::aRollIsSilentThenEndsOnRollWithTheDice()
+{
+    TestWindow t;
+    Show(t);
+    t.w("picDice_3")->setFocus(); // R rolls from wherever the focus is
+    QTRY_COMPARE(FocusName(), QString("picDice_3"));
+    t.scriptRoll({2, 2, 1, 2, 3});
+    QString focusMidRoll;
+    QTimer::singleShot(150, this, [&] { focusMidRoll = FocusName(); });
+    const QStringList trail = FocusTrail([&] { Key(t, Qt::Key_R); });
+    QCOMPARE(t.form.RollNumber, std::int16_t(2));
+    QCOMPARE(focusMidRoll, QString("quietFocus"));
+    // The holder, then Roll: no stop of the Tab round was passed on the way.
+    QCOMPARE(trail, (QStringList{"quietFocus", "cmdRoll"}));
+    QVERIFY(!TabOrder().contains("quietFocus"));
+    QVERIFY(Name(t.window.quietFocus()).isEmpty()); // nameless, so a screen reader says nothing
+    QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 2, 2, 1, 2, 3"));
+
+    // The second roll from Roll itself, with Space, ends there too.
+    t.scriptRoll({4, 4, 4, 4, 4});
+    QCOMPARE(FocusTrail([&] { QTest::keyClick(t.w("cmdRoll"), Qt::Key_Space); }),
+             (QStringList{"quietFocus", "cmdRoll"}));
+    QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 4, 4, 4, 4, 4"));
+}
+
+void AccessibilityTest::theThirdRollEndsOnTheFirstOpenChoice()
+{
+    TestWindow t;
+    Show(t);
+    // Rows 0 and 2 committed, so row 1 is the first open one.
+    for (int row : {0, 2}) {
+        t.scriptRoll({1, 3, 3, 3, 5});
+        Key(t, Qt::Key_R);
+        QTest::mouseClick(t.w("chkScore_" + QString::number(row)), Qt::LeftButton);
+        Key(t, Qt::Key_S);
+    }
+    for (int roll = 1; roll <= 3; ++roll) {
+        t.scriptRoll({6, 2, 6, 2, 6});
+        Key(t, Qt::Key_R);
+    }
+    QCOMPARE(t.form.RollNumber, std::int16_t(4));
+    QCOMPARE(FocusName(), QString("chkScore_1"));
+    QCOMPARE(Description(t.w("chkScore_1")), QString("Dice: 6, 2, 6, 2, 6; would score 4"));
+    // The rows after it say their score alone.
+    QCOMPARE(Description(t.w("chkScore_8")), QString("would score 25"));
+}
+
+void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
+{
+    TestWindow t;
+    Show(t);
+    QCOMPARE(Description(t.w("cmdRoll")), QString("Upper 0, Lower 0, Grand Total 0"));
+    const struct {
+        std::array<int, 5> dice;
+        int row;
+        const char* totals;
+    } turns[] = {
+        {{6, 6, 6, 6, 2}, 5, "Upper 24, Lower 0, Grand Total 24"},
+        {{5, 5, 5, 5, 1}, 4, "Upper 44, Lower 0, Grand Total 44"},
+        {{4, 4, 4, 3, 3}, 3, "Upper 56, Lower 0, Grand Total 56"},
+        {{3, 3, 3, 1, 1}, 2, "Upper 100, Lower 0, Grand Total 100"}, // 65 and the bonus of 35
+        {{2, 3, 4, 5, 6}, 10, "Upper 100, Lower 40, Grand Total 140"},
+    };
+    for (const auto& turn : turns) {
+        t.scriptRoll(turn.dice);
+        Key(t, Qt::Key_R);
+        t.w("chkScore_" + QString::number(turn.row))->setFocus();
+        QTest::keyClick(t.w("chkScore_" + QString::number(turn.row)), Qt::Key_Space);
+        QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_S); }), (QStringList{"quietFocus", "cmdRoll"}));
+        QCOMPARE(Description(t.w("cmdRoll")), QString(turn.totals));
+    }
+}
+
+void AccessibilityTest::descriptionsFollowTheModel()
+{
+    TestWindow t;
+    QCOMPARE(Description(t.w("chkHold_1")), QString("blank"));
+    QCOMPARE(Description(t.w("chkScore_12")), QString("not rolled yet"));
+    t.scriptRoll({3, 1, 4, 1, 5});
+    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    const char* shows[] = {"shows 3", "shows 1", "shows 4", "shows 1", "shows 5"};
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(Description(t.w("chkHold_" + QString::number(k))), QString(shows[k - 1]));
+    QTest::mouseClick(t.w("chkScore_12"), Qt::LeftButton);
+    QCOMPARE(Description(t.w("chkScore_12")), QString("tentative 14"));
+    QCOMPARE(Name(t.w("lblScore_12")), QString("Chance score, 14"));
+    QTest::mouseClick(t.w("chkScore_0"), Qt::LeftButton); // withdraws Chance
+    QCOMPARE(Description(t.w("chkScore_12")), QString("would score 14"));
+    QCOMPARE(Name(t.w("lblScore_12")), QString("Chance score"));
+    QCOMPARE(Description(t.w("chkScore_0")), QString("tentative 2"));
+    QTest::mouseClick(t.w("cmdSetScore"), Qt::LeftButton);
+    QCOMPARE(Description(t.w("chkScore_0")), QString("scored 2"));
+    QCOMPARE(Description(t.w("chkScore_12")), QString("not rolled yet"));
+    QCOMPARE(Name(t.w("lblTotalScore")), QString("Grand Total, 2"));
+    QCOMPARE(Name(t.w("lblTopSubScore")), QString("Upper Sub Total, 2"));
+
+    // The bonus says what pressing it would show in the Pentaro cell.
+    t.scriptRoll({5, 5, 5, 5, 5});
+    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    QTest::mouseClick(t.w("chkScore_11"), Qt::LeftButton);
+    QTest::mouseClick(t.w("cmdSetScore"), Qt::LeftButton);
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("not rolled yet"));
+    t.scriptRoll({2, 2, 2, 2, 2});
+    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("would show 150"));
+    QTest::mouseClick(t.w("chkBonusPentaro"), Qt::LeftButton);
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("tentative 150"));
+    QCOMPARE(Description(t.w("chkScore_11")), QString("scored 50"));
+    QCOMPARE(Name(t.w("lblScore_11")), QString("Pentaro score, 150"));
+}
+
+void AccessibilityTest::singleKeysActLikeClicks_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("choose"); // a row chosen first, so Set Score is live
+    QTest::newRow("1 holds die 1") << int(Qt::Key_1) << "chkHold_1" << false;
+    QTest::newRow("3 holds die 3") << int(Qt::Key_3) << "chkHold_3" << false;
+    QTest::newRow("5 holds die 5") << int(Qt::Key_5) << "chkHold_5" << false;
+    QTest::newRow("R rolls") << int(Qt::Key_R) << "cmdRoll" << false;
+    QTest::newRow("S sets the score") << int(Qt::Key_S) << "cmdSetScore" << true;
+}
+
+void AccessibilityTest::singleKeysActLikeClicks()
+{
+    QFETCH(int, key);
+    QFETCH(QString, element);
+    QFETCH(bool, choose);
+    QStringList after[2];
+    for (bool byKey : {false, true}) {
+        TestWindow t;
+        Show(t);
+        t.scriptRoll({1, 2, 3, 4, 6});
+        QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+        if (choose)
+            QTest::mouseClick(t.w("chkScore_9"), Qt::LeftButton);
+        t.scriptRoll({5, 5, 5, 5, 5});
+        const QStringList before = Snapshot(t);
+        if (byKey) {
+            Key(t, Qt::Key(key));
+        } else {
+            QTest::mouseClick(t.w(element), Qt::LeftButton);
+            // A hold key also brings the focus, so that the new state is heard.
+            if (element.startsWith("chkHold"))
+                t.w(element)->setFocus();
+        }
+        after[byKey] = Snapshot(t);
+        QVERIFY2(after[byKey] != before, "the press changed nothing");
+    }
+    QCOMPARE(after[1], after[0]);
+}
+
+void AccessibilityTest::singleKeysDoNothingOnDisabledElements_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("rolls"); // made before the key
+    QTest::newRow("1 before the first roll") << int(Qt::Key_1) << 0 << 0;
+    QTest::newRow("S with nothing chosen") << int(Qt::Key_S) << 0 << 1;
+    QTest::newRow("R after the third roll") << int(Qt::Key_R) << 0 << 3;
+    QTest::newRow("4 after the third roll") << int(Qt::Key_4) << 0 << 3;
+    QTest::newRow("keypad 2 is the screen reader's") << int(Qt::Key_2) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Ctrl+R is not R") << int(Qt::Key_R) << int(Qt::ControlModifier) << 1;
+}
+
+void AccessibilityTest::singleKeysDoNothingOnDisabledElements()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, rolls);
+    TestWindow t;
+    Show(t);
+    for (int r = 0; r < rolls; ++r) {
+        t.scriptRoll({1, 2, 3, 4, 6});
+        QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    }
+    t.scriptRoll({5, 5, 5, 5, 5}); // a roll that should not happen
+    const QStringList before = Snapshot(t);
+    Key(t, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(Snapshot(t), before);
+}
+
+void AccessibilityTest::singleKeysDuringARollAreDropped()
+{
+    TestWindow t;
+    Show(t);
+    t.scriptRoll({1, 2, 3, 4, 6});
+    bool rolling = false;
+    QTimer::singleShot(150, this, [&] {
+        rolling = t.form.Rolling();
+        for (Qt::Key k : {Qt::Key_2, Qt::Key_R, Qt::Key_S, Qt::Key_5})
+            Key(t, k);
+    });
+    Key(t, Qt::Key_R);
+    QVERIFY(rolling);
+    QTest::qWait(50); // nothing was queued behind the roll either
+    QCOMPARE(t.form.RollNumber, std::int16_t(2));
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(t.form.chkHold(k).Value(), 0);
+    QCOMPARE(FocusName(), QString("cmdRoll"));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "AccessibilityTest.moc"

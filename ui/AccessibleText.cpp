@@ -1,0 +1,86 @@
+#include "AccessibleText.h"
+
+#include "Form1.h"
+
+#include <QStringList>
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+// After the third roll the focus lands on a choice instead of Roll, so that
+// choice carries the dice.
+QString WithDiceIfLanding(const Form1& form, int target, const QString& text)
+{
+    if (form.RollNumber == 4 && FirstOpenChoice(form) == target)
+        return DiceText(form) + "; " + text;
+    return text;
+}
+
+} // namespace
+
+QString DiceText(const Form1& form)
+{
+    QStringList faces;
+    for (int k = 1; k <= 5; ++k) {
+        const int face = form.picDice(k).Picture;
+        faces << (face >= 1 && face <= 6 ? QString::number(face) : QStringLiteral("blank"));
+    }
+    return "Dice: " + faces.join(", ");
+}
+
+QString TotalsText(const Form1& form)
+{
+    return QStringLiteral("Upper %1, Lower %2, Grand Total %3")
+        .arg(Text(form.lblTopScore.Caption), Text(form.lblBottomScore.Caption), Text(form.lblTotalScore.Caption));
+}
+
+QString RollDescription(const Form1& form)
+{
+    return form.RollNumber <= 1 ? TotalsText(form) : DiceText(form);
+}
+
+QString FaceDescription(const Form1& form, int k)
+{
+    const int face = form.picDice(k).Picture;
+    return face >= 1 && face <= 6 ? QStringLiteral("shows %1").arg(face) : QStringLiteral("blank");
+}
+
+QString CategoryDescription(const Form1& form, int i)
+{
+    const ToggleButton& row = form.chkScore(i);
+    const Label& cell = form.lblScore(i);
+    if (!row.Enabled) // committed rows keep their value in the saved text, also under a tentative bonus
+        return row.Value() == 1 ? "scored " + Text(cell.Tag) : QStringLiteral("not rolled yet");
+    if (row.Value() == 1)
+        return "tentative " + Text(cell.Caption);
+    return WithDiceIfLanding(form, i, QStringLiteral("would score %1").arg(form.WouldScore(std::int16_t(i))));
+}
+
+QString BonusDescription(const Form1& form)
+{
+    const ToggleButton& bonus = form.chkBonusPentaro;
+    if (!bonus.Visible)
+        return {};
+    if (bonus.Value() == 1)
+        return bonus.Enabled ? "tentative " + Text(form.lblScore(11).Caption) : QStringLiteral("spent");
+    if (!bonus.Enabled)
+        return QStringLiteral("not rolled yet");
+    return WithDiceIfLanding(form, BonusTarget, "would show " + Text(form.BonusPreview()));
+}
+
+QString CellName(const QString& role, const Label& cell)
+{
+    return cell.Caption.empty() ? role : role + ", " + Text(cell.Caption);
+}
+
+int FirstOpenChoice(const Form1& form)
+{
+    for (int i = 0; i <= 12; ++i)
+        if (form.chkScore(i).Enabled && form.chkScore(i).Value() == 0)
+            return i;
+    const ToggleButton& bonus = form.chkBonusPentaro;
+    if (bonus.Visible && bonus.Enabled && bonus.Value() == 0)
+        return BonusTarget;
+    return NoTarget;
+}
