@@ -9,7 +9,7 @@
 
 namespace {
 
-// The state of Roll and the hold toggles, in the model and on screen.
+// Whether Roll and all five hold toggles are shut, in the model and in the widgets.
 struct Shut {
     bool model = true, widgets = true;
 };
