@@ -1,3 +1,4 @@
+#include "ExitWithoutLibraryTeardown.h"
 #include "LazySound.h"
 #include "QtSound.h"
 
@@ -185,9 +186,15 @@ int main(int argc, char* argv[])
                              "sound\n");
         return SkipReturnCode;
     }
-    QCoreApplication app(argc, argv);
-    QtSoundTest test;
-    return QTest::qExec(&test, argc, argv);
+    int failed = 0;
+    {
+        QCoreApplication app(argc, argv);
+        QtSoundTest test;
+        failed = QTest::qExec(&test, argc, argv);
+    }
+    // Each test ends on a change the sound server reports back (a recording or
+    // a sound stopped), which the normal exit can race.
+    ExitWithoutLibraryTeardown(failed);
 }
 
 #include "QtSoundTest.moc"
