@@ -103,18 +103,20 @@ constexpr Designed Window[] = {
 };
 
 const char* const DesignedTabOrder[] = {
-    "chkHold_1",   "chkHold_2",   "chkHold_3",   "chkHold_4",   "chkHold_5",       "chkScore_0",  "chkScore_1",
-    "chkScore_2",  "chkScore_3",  "chkScore_4",  "chkScore_5",  "chkScore_6",      "chkScore_7",  "chkScore_8",
-    "chkScore_9",  "chkScore_10", "chkScore_11", "chkScore_12", "chkBonusPentaro", "cmdSetScore", "picDice_5",
-    "picDice_4",   "picDice_3",   "picDice_2",   "picDice_1",   "cmdRoll",         "txtHighName1", "txtHighScore",
-    "txtHighName2",
+    "chkHold_1",  "chkHold_2",   "chkHold_3",   "chkHold_4",      "chkHold_5",
+    "chkScore_0", "chkScore_1",  "chkScore_2",  "chkScore_3",     "chkScore_4",
+    "chkScore_5", "chkScore_6",  "chkScore_7",  "chkScore_8",     "chkScore_9",
+    "chkScore_10", "chkScore_11", "chkScore_12", "chkBonusPentaro", "cmdSetScore",
+    "picDice_5",  "picDice_4",   "picDice_3",   "picDice_2",      "picDice_1",
+    "cmdRoll",    "txtHighName1", "txtHighScore", "txtHighName2",
 };
 
 // The classic text-mode palette, entry by entry.
 constexpr int Palette[16][3] = {
-    {0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128}, {128, 0, 0},   {128, 0, 128},
-    {128, 128, 0},   {192, 192, 192}, {128, 128, 128}, {0, 0, 255}, {0, 255, 0},   {0, 255, 255},
-    {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
+    {0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},   // 0-3
+    {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192}, // 4-7
+    {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},   // 8-11
+    {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}, // 12-15
 };
 
 // 15 twips a pixel; the one Left that is not a whole pixel (4895) goes to the nearest.
