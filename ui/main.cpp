@@ -1,5 +1,6 @@
 // Starts the game.
 #include "CommandLine.h"
+#include "ExitWithoutLibraryTeardown.h"
 #include "Game.h"
 
 #include <QApplication>
@@ -24,10 +25,14 @@ int main(int argc, char* argv[])
         std::fputs(outcome.err.c_str(), stderr);
         return outcome.exitCode;
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Pentaro"); // the title of a box given none
-    QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
-    Game game;
-    game.start();
-    return app.exec();
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName("Pentaro"); // the title of a box given none
+        QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
+        Game game;
+        game.start();
+        code = app.exec();
+    }
+    ExitWithoutLibraryTeardown(code); // the last roll's sound may just be ending
 }

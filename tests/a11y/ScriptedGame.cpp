@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
         rolls.push_back(faces);
     }
 
-    TestWindow t;
+    TestWindow t{RealSeams{.clock = true}}; // driven from outside, it rolls as the game does
     // pressed comes before clicked, which rolls: a key (R, Space) or a click
     // alike script the draws with the holds as they stand.
     QObject::connect(t.w<QPushButton>("cmdRoll"), &QPushButton::pressed, [&] {

@@ -66,7 +66,7 @@ private slots:
 
 void AccessibilityTest::aRollIsSilentThenEndsOnRollWithTheDice()
 {
-    TestWindow t;
+    TestWindow t{RealSeams{.clock = true}}; // it looks into the roll from a timer
     Show(t);
     t.w("picDice_3")->setFocus(); // R rolls from wherever the focus is
     QTRY_COMPARE(FocusName(), QString("picDice_3"));
@@ -248,7 +248,7 @@ void AccessibilityTest::singleKeysDoNothingOnDisabledElements()
 
 void AccessibilityTest::singleKeysDuringARollAreDropped()
 {
-    TestWindow t;
+    TestWindow t{RealSeams{.clock = true}}; // it looks into the roll from a timer
     Show(t);
     t.scriptRoll({1, 2, 3, 4, 6});
     bool rolling = false;

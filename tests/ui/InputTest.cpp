@@ -172,7 +172,7 @@ void InputTest::f2AsksForANewGameWhateverHasTheFocus()
 
 void InputTest::inputDuringARollIsDroppedNotReplayed()
 {
-    TestWindow t;
+    TestWindow t(RealSeams{.clock = true}); // the input arrives inside the real frame waits
     t.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&t.window));
     t.scriptRoll({1, 2, 3, 4, 5});

@@ -1,13 +1,30 @@
+#include "ExitWithoutLibraryTeardown.h"
 #include "LazySound.h"
 #include "QtSound.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <memory>
+
 namespace {
+
+constexpr double Audible = 0.1; // the sound peaks near 0.5; the null sink is silent
+// A sound that is played shows up on the sink within a tenth of a second
+// here; waiting for it gives it ten times that, and silence is listened to
+// for seven.
+constexpr int ArrivesWithinMs = 1000;
+constexpr int SilenceMs = 700;
+
+QString TestSink()
+{
+    return qEnvironmentVariable("PENTARO_TEST_SINK");
+}
 
 // Records what reaches the test sound server's null sink.
 class SinkRecorder {
@@ -35,7 +52,31 @@ public:
     double TakePeak()
     {
         m_parec.waitForReadyRead(100);
-        const QByteArray data = m_parec.readAllStandardOutput();
+        return Peak(m_parec.readAllStandardOutput());
+    }
+    // Whether the sound arrives within the time given; it returns as soon as it does.
+    bool Hears(int withinMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QTest::qWait(20);
+            if (Peak(m_parec.readAllStandardOutput()) > Audible)
+                return true;
+        } while (timer.elapsed() < withinMs);
+        return false;
+    }
+    // Peak of what is recorded over the whole time given, events running meanwhile.
+    double PeakOver(int ms)
+    {
+        TakePeak();
+        QTest::qWait(ms);
+        return TakePeak();
+    }
+
+private:
+    static double Peak(const QByteArray& data)
+    {
         int peak = 0;
         for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
             const auto s = static_cast<qint16>(quint8(data[i]) | (quint8(data[i + 1]) << 8));
@@ -44,63 +85,53 @@ public:
         return peak / 32768.0;
     }
 
-private:
     QProcess m_parec;
 };
 
-QString TestSink()
-{
-    return qEnvironmentVariable("PENTARO_TEST_SINK");
-}
-
-constexpr double Audible = 0.1; // the sound peaks near 0.5; the null sink is silent
 
 } // namespace
 
 class QtSoundTest : public QObject {
     Q_OBJECT
 private slots:
+    void init()
+    {
+        recorder_ = std::make_unique<SinkRecorder>(TestSink());
+        QVERIFY2(recorder_->WaitUntilRecording(), "parec recorded nothing from the test sink");
+        QVERIFY2(recorder_->TakePeak() < Audible, "the test sink is not silent to begin with");
+    }
+    void cleanup() { recorder_.reset(); }
+
+    // Each silence below is followed by the sound heard through the same
+    // recording, so a deaf recorder cannot pass for a silent game.
     void missingFileIsIgnored()
     {
         QtSound sound;
         sound.PlayAsync("/nonexistent/Rollsound.wav");
-        QTest::qWait(200);
         sound.PlayAsync("/nonexistent/Rollsound.wav"); // retried, still nothing to play
-        QTest::qWait(200);
+        QVERIFY(recorder_->PeakOver(SilenceMs) < Audible);
+        sound.PlayAsync(ROLLSOUND_PATH); // and the next real file still plays
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
     }
 
     void playsTheRollSoundThroughTheSoundServer()
     {
-        if (TestSink().isEmpty())
-            QSKIP("PENTARO_TEST_SINK is not set: run under scripts/with-test-env to hear the sound");
-        SinkRecorder recorder(TestSink());
-        QVERIFY2(recorder.WaitUntilRecording(), "parec recorded nothing");
-        QVERIFY(recorder.TakePeak() < Audible);
-
         QtSound sound;
         sound.PlayAsync(ROLLSOUND_PATH);
-        QTest::qWait(1000);
-        QVERIFY(recorder.TakePeak() > Audible);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
 
-        // A second roll replays the same effect.
-        QTest::qWait(300);
-        recorder.TakePeak();
+        // A second roll replays the same effect, once the first has died away.
+        QVERIFY(WaitForSilence());
         sound.PlayAsync(ROLLSOUND_PATH);
-        QTest::qWait(1000);
-        QVERIFY(recorder.TakePeak() > Audible);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
     }
 
     // The game plays through the module beside it, loaded on first use.
     void playsThroughTheSoundModule()
     {
-        if (TestSink().isEmpty())
-            QSKIP("PENTARO_TEST_SINK is not set: run under scripts/with-test-env to hear the sound");
-        SinkRecorder recorder(TestSink());
-        QVERIFY2(recorder.WaitUntilRecording(), "parec recorded nothing");
         LazySound sound(PENTARO_BIN_DIR);
         sound.PlayAsync(ROLLSOUND_PATH);
-        QTest::qWait(1000);
-        QVERIFY(recorder.TakePeak() > Audible);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
     }
 
     void missingModuleLeavesTheGameSilent()
@@ -109,29 +140,61 @@ private slots:
         sound.Load();
         sound.PlayAsync(ROLLSOUND_PATH);
         sound.PlayAsync(ROLLSOUND_PATH);
+        QVERIFY(recorder_->PeakOver(SilenceMs) < Audible);
+        LazySound beside(PENTARO_BIN_DIR);
+        beside.PlayAsync(ROLLSOUND_PATH);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
     }
 
     void fileThatAppearsLaterPlays()
     {
-        if (TestSink().isEmpty())
-            QSKIP("PENTARO_TEST_SINK is not set: run under scripts/with-test-env to hear the sound");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("Rollsound.wav");
-        SinkRecorder recorder(TestSink());
-        QVERIFY2(recorder.WaitUntilRecording(), "parec recorded nothing");
 
         QtSound sound;
         sound.PlayAsync(path.toStdString());
-        QTest::qWait(500);
-        QVERIFY(recorder.TakePeak() < Audible);
+        QVERIFY(recorder_->PeakOver(SilenceMs) < Audible);
 
         QVERIFY(QFile::copy(ROLLSOUND_PATH, path));
         sound.PlayAsync(path.toStdString());
-        QTest::qWait(1000);
-        QVERIFY(recorder.TakePeak() > Audible);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
     }
+
+private:
+    // The roll sound lasts half a second.
+    bool WaitForSilence()
+    {
+        for (int i = 0; i < 20; ++i)
+            if (recorder_->PeakOver(100) < Audible)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<SinkRecorder> recorder_;
 };
 
-QTEST_GUILESS_MAIN(QtSoundTest)
+// Every check here listens on the test sound server. Without one the tests
+// cannot observe anything, so the whole program reports itself skipped
+// (CTest SKIP_RETURN_CODE) rather than passing.
+constexpr int SkipReturnCode = 77;
+
+int main(int argc, char* argv[])
+{
+    if (TestSink().isEmpty()) {
+        std::fprintf(stderr, "SKIP: PENTARO_TEST_SINK is not set: run under scripts/with-test-env to hear the "
+                             "sound\n");
+        return SkipReturnCode;
+    }
+    int failed = 0;
+    {
+        QCoreApplication app(argc, argv);
+        QtSoundTest test;
+        failed = QTest::qExec(&test, argc, argv);
+    }
+    // Each test ends on a change the sound server reports back (a recording or
+    // a sound stopped), which the normal exit can race.
+    ExitWithoutLibraryTeardown(failed);
+}
+
 #include "QtSoundTest.moc"
