@@ -1,12 +1,11 @@
 #include "AccessibleText.h"
 
 #include "Form1.h"
+#include "ModelText.h"
 
 #include <QStringList>
 
 namespace {
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 // After the third roll the focus lands on a choice instead of Roll, so that
 // choice carries the dice.
@@ -32,7 +31,7 @@ QString DiceText(const Form1& form)
 QString TotalsText(const Form1& form)
 {
     return QStringLiteral("Upper %1, Lower %2, Grand Total %3")
-        .arg(Text(form.lblTopScore.Caption), Text(form.lblBottomScore.Caption), Text(form.lblTotalScore.Caption));
+        .arg(ToQString(form.lblTopScore.Caption), ToQString(form.lblBottomScore.Caption), ToQString(form.lblTotalScore.Caption));
 }
 
 QString RollDescription(const Form1& form)
@@ -51,9 +50,9 @@ QString CategoryDescription(const Form1& form, int i)
     const ToggleButton& row = form.chkScore(i);
     const Label& cell = form.lblScore(i);
     if (!row.Enabled) // committed rows keep their value in the saved text, also under a tentative bonus
-        return row.Value() == 1 ? "scored " + Text(cell.Tag) : QStringLiteral("not rolled yet");
+        return row.Value() == 1 ? "scored " + ToQString(cell.Tag) : QStringLiteral("not rolled yet");
     if (row.Value() == 1)
-        return "tentative " + Text(cell.Caption);
+        return "tentative " + ToQString(cell.Caption);
     return WithDiceIfLanding(form, i, QStringLiteral("would score %1").arg(form.WouldScore(std::int16_t(i))));
 }
 
@@ -63,15 +62,15 @@ QString BonusDescription(const Form1& form)
     if (!bonus.Visible)
         return {};
     if (bonus.Value() == 1)
-        return bonus.Enabled ? "tentative " + Text(form.lblScore(11).Caption) : QStringLiteral("spent");
+        return bonus.Enabled ? "tentative " + ToQString(form.lblScore(11).Caption) : QStringLiteral("spent");
     if (!bonus.Enabled)
         return QStringLiteral("not rolled yet");
-    return WithDiceIfLanding(form, BonusTarget, "would show " + Text(form.BonusPreview()));
+    return WithDiceIfLanding(form, BonusTarget, "would show " + ToQString(form.BonusPreview()));
 }
 
 QString CellName(const QString& role, const Label& cell)
 {
-    return cell.Caption.empty() ? role : role + ", " + Text(cell.Caption);
+    return cell.Caption.empty() ? role : role + ", " + ToQString(cell.Caption);
 }
 
 int FirstOpenChoice(const Form1& form)

@@ -1,10 +1,13 @@
 #pragma once
 // Passes the player's presses to the window model, and only while the dice
-// are still. During a roll every input event is eaten before it reaches a
+// are still. This is where the promise is kept that no game handler runs
+// during a frame wait of a roll: the frame clock only keeps the window
+// painted. During a roll every input event is eaten before it reaches a
 // widget, and any signal that still arrives (an assistive tool's Toggle, say)
 // is ignored: the next refresh() puts the widget back as the model says.
 // Dropping beats queueing: a click queued behind a roll would roll again.
-// It also gives the frequent presses single keys: 1 to 5 hold, R rolls, S sets the score.
+// It also gives the frequent presses single keys: 1 to 5 hold, R rolls, S
+// sets the score.
 
 #include <QObject>
 

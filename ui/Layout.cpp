@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include "AsBuilt.h"
+#include "ModelText.h"
 #include "Scoring.h"
 
 #include <QtMath>
@@ -37,8 +38,7 @@ constexpr FontStyle ValueCell{8.25, true, false};
 constexpr Qt::Alignment CellAlign = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment CaptionRight = Qt::AlignRight | Qt::AlignTop;
 
-QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-QString CategoryCaption(int i) { return FromView(CategoryCaptions[std::size_t(i)]); }
+QString CategoryCaption(int i) { return ToQString(CategoryCaptions[std::size_t(i)]); }
 // Cells drift downwards against their toggles by up to 60 twips.
 constexpr std::array<int, 6> CellTops{2700, 3015, 3330, 3630, 3945, 4260};
 constexpr std::array<int, 6> DieLefts{0, 1230, 1905, 2580, 3255, 3930};
@@ -64,13 +64,13 @@ ElementRow Box(QString name, ElementKind kind, const AsBuilt::Rect& r, QString r
 // Buttons and toggles take their caption and state from the model's elements as built.
 ElementRow Button(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, FontStyle font)
 {
-    return {.name = name, .kind = ElementKind::PushButton, .caption = FromView(built.Caption), .left = l, .top = t,
+    return {.name = name, .kind = ElementKind::PushButton, .caption = ToQString(built.Caption), .left = l, .top = t,
             .width = w, .height = h, .font = font, .align = Qt::AlignCenter, .disabled = !built.Enabled,
             .hidden = !built.Visible};
 }
 ElementRow Toggle(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, QString role)
 {
-    return {.name = name, .kind = ElementKind::Toggle, .caption = FromView(built.Caption), .left = l, .top = t,
+    return {.name = name, .kind = ElementKind::Toggle, .caption = ToQString(built.Caption), .left = l, .top = t,
             .width = w, .height = h, .align = Qt::AlignCenter, .disabled = !built.Enabled, .hidden = !built.Visible,
             .accessibleName = role};
 }
@@ -110,7 +110,7 @@ std::vector<ElementRow> BuildTable()
     t.push_back(Caption("Label3", "Upper Total", 1215, 5160, 840, 195, {}, CaptionRight));
     t.push_back(Caption("Label2", "Bonus (if Sub Total > 62)", 300, 4860, 1755, 195, {}, CaptionRight));
     t.push_back(Caption("Label1", "Upper Sub Total", 885, 4560, 1170, 195, {}, CaptionRight));
-    const QString total = FromView(AsBuilt::TotalCaption);
+    const QString total = ToQString(AsBuilt::TotalCaption);
     t.push_back(Cell("lblTotalScore", total, 3300, 5700, 1305, 495, {24, true, false}, "Grand Total"));
     t.push_back(Cell("lblBottomScore", total, 4020, 5160, 465, 195, ValueCell, "Lower Total"));
     t.push_back(Cell("lblTopScore", total, 2160, 5160, 465, 195, ValueCell, "Upper Total"));

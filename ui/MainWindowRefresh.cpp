@@ -5,6 +5,7 @@
 #include "DieBoxWidget.h"
 #include "Form1.h"
 #include "Layout.h"
+#include "ModelText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,13 +16,12 @@
 
 namespace {
 
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 void Copy(QPushButton* b, const ToggleButton& t)
 {
     const QSignalBlocker quiet(b);
-    b->setText(Text(t.Caption));
+    b->setText(ToQString(t.Caption));
     b->setEnabled(t.Enabled);
     b->setVisible(t.Visible);
     b->setChecked(t.Value() != 0);
@@ -30,7 +30,7 @@ void Copy(QPushButton* b, const ToggleButton& t)
 void Copy(QPushButton* b, const CommandButton& c)
 {
     const QSignalBlocker quiet(b);
-    b->setText(Text(c.Caption));
+    b->setText(ToQString(c.Caption));
     b->setEnabled(c.Enabled);
     b->setVisible(c.Visible);
 }
@@ -38,8 +38,8 @@ void Copy(QPushButton* b, const CommandButton& c)
 void Copy(QLabel* l, const QString& role, const Label& cell)
 {
     const QSignalBlocker quiet(l);
-    if (l->text() != Text(cell.Caption))
-        l->setText(Text(cell.Caption));
+    if (l->text() != ToQString(cell.Caption))
+        l->setText(ToQString(cell.Caption));
     // Review mode reads a label's name only: the name carries what the cell shows.
     const QString name = CellName(role, cell);
     if (l->accessibleName() != name)
@@ -64,8 +64,8 @@ void CopyBox(QWidget* w, const TextBox& box)
 void Copy(QLineEdit* line, const TextBox& box)
 {
     const QSignalBlocker quiet(line);
-    if (line->text() != Text(box.Text)) {
-        line->setText(Text(box.Text));
+    if (line->text() != ToQString(box.Text)) {
+        line->setText(ToQString(box.Text));
         line->setCursorPosition(0); // show the start of the name, as a fresh box does
     }
     CopyBox(line, box);
@@ -74,8 +74,8 @@ void Copy(QLineEdit* line, const TextBox& box)
 void Copy(QPlainTextEdit* multi, const TextBox& box)
 {
     const QSignalBlocker quiet(multi);
-    if (multi->toPlainText() != Text(box.Text))
-        multi->setPlainText(Text(box.Text));
+    if (multi->toPlainText() != ToQString(box.Text))
+        multi->setPlainText(ToQString(box.Text));
     CopyBox(multi, box);
 }
 

@@ -1,6 +1,7 @@
 #include "QtSeams.h"
 
 #include "Layout.h"
+#include "ModelText.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -12,10 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
-
-namespace {
-QString ToQString(const std::string& s) { return QString::fromStdString(s); }
-} // namespace
 
 int QtDialogs::MsgBox(const std::string& prompt, MsgBoxStyle style, const std::optional<std::string>& title)
 {
