@@ -13,9 +13,11 @@ struct IconSize {
     int size;
     bool fromLarge; // the 32 px map, else the 16 px one
 };
+// clang-format off
 constexpr std::array<IconSize, 8> Sizes{{
     {16, false}, {22, false}, {24, false}, {32, true}, {48, false}, {64, true}, {128, true}, {256, true},
 }};
+// clang-format on
 
 QImage Draw(const QImage& map, int size)
 {

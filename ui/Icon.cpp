@@ -18,6 +18,7 @@ QRgb PaletteColor(char c)
     }
 }
 
+// clang-format off
 constexpr std::array<std::string_view, 32> Drum32{{
     "................................",
     "................................",
@@ -71,6 +72,7 @@ constexpr std::array<std::string_view, 16> Drum16{{
     "......KKKKKK....",
     "................",
 }};
+// clang-format on
 
 template <std::size_t N>
 constexpr bool IsSquare(const std::array<std::string_view, N>& art)

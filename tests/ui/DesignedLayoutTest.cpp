@@ -49,6 +49,7 @@ constexpr Designed Label(const char* n, const char* c, int l, int t, int w, int 
     return D(n, Kind::Caption, c, l, t, w, h, pt, s, a);
 }
 
+// clang-format off
 // Every element, in the order the window builds (and so stacks) them. The
 // high-score box stands where the first game moves it: 1080 + 3735 + 80.
 constexpr Designed Window[] = {
@@ -118,6 +119,7 @@ constexpr int Palette[16][3] = {
     {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},   // 8-11
     {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}, // 12-15
 };
+// clang-format on
 
 // 15 twips a pixel; the one Left that is not a whole pixel (4895) goes to the nearest.
 int Px(int twips) { return qRound(twips / 15.0); }

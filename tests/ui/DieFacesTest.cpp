@@ -10,9 +10,11 @@ constexpr QRgb Black = qRgb(0, 0, 0);
 constexpr QRgb White = qRgb(255, 255, 255);
 constexpr QRgb Ring = qRgb(219, 219, 219);
 
+// clang-format off
 struct Place { const char* name; int x, y; };
 constexpr Place Places[] = {{"TL", 5, 5},   {"TR", 22, 5},  {"ML", 5, 14}, {"MR", 22, 14},
                             {"BL", 5, 22},  {"BR", 22, 22}, {"C", 14, 13}};
+// clang-format on
 
 int Count(const QImage& img, QRgb color, QRect area = QRect(0, 0, DieFaceSize, DieFaceSize))
 {

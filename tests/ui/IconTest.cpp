@@ -6,11 +6,13 @@
 namespace {
 
 // The classic 16-colour palette the icon is drawn in.
+// clang-format off
 const QSet<QRgb> Palette{
     qRgb(0, 0, 0),     qRgb(128, 0, 0),     qRgb(0, 128, 0),   qRgb(128, 128, 0),
     qRgb(0, 0, 128),   qRgb(128, 0, 128),   qRgb(0, 128, 128), qRgb(128, 128, 128),
     qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
     qRgb(0, 0, 255),   qRgb(255, 0, 255),   qRgb(0, 255, 255), qRgb(255, 255, 255)};
+// clang-format on
 
 } // namespace
 
