@@ -54,7 +54,8 @@ Sample runOnce(const char* program)
     }
     long long painted = std::atoll(text.c_str() + at + std::strlen("first_paint_ns "));
     auto rss = text.find("peak_rss_kib ");
-    long peak = rss == std::string::npos ? usage.ru_maxrss : std::atol(text.c_str() + rss + std::strlen("peak_rss_kib "));
+    long peak = rss == std::string::npos ? usage.ru_maxrss
+                                         : std::atol(text.c_str() + rss + std::strlen("peak_rss_kib "));
     return {double(painted - start) / 1e6, double(peak) / 1024.0};
 }
 

@@ -11,7 +11,4 @@ void ClockSeededRandom::Randomize()
     engine_.seed(seed);
 }
 
-double ClockSeededRandom::Rnd()
-{
-    return ToUnit(engine_());
-}
+double ClockSeededRandom::Rnd() { return ToUnit(engine_()); }

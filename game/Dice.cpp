@@ -5,20 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
-std::string FaceText(const std::optional<float>& face)
-{
-    return face ? NumberText(*face) : std::string();
-}
+std::string FaceText(const std::optional<float>& face) { return face ? NumberText(*face) : std::string(); }
 
-double FaceNumber(const std::optional<float>& face)
-{
-    return face ? double(*face) : 0.0;
-}
+double FaceNumber(const std::optional<float>& face) { return face ? double(*face) : 0.0; }
 
-float FaceFromRandom(double r)
-{
-    return static_cast<float>(std::floor(r * 6) + 1);
-}
+float FaceFromRandom(double r) { return static_cast<float>(std::floor(r * 6) + 1); }
 
 void DisplayAndSaveDiceValues(PictureBox& picbox, DiceArray& DiceValues, RandomSource& random,
                               const FaceImages& imgDice)

@@ -115,22 +115,13 @@ void Form1::mnuNew_Click()
         BeginNewGame(); // the running game is dropped without a high-score check
 }
 
-void Form1::mnuExit_Click()
-{
-    platform_.program.End();
-}
+void Form1::mnuExit_Click() { platform_.program.End(); }
 
 void Form1::DisplayAndSaveDiceValues(PictureBox& picbox)
 {
     ::DisplayAndSaveDiceValues(picbox, DiceValues, platform_.random, imgDice);
 }
 
-std::int16_t Form1::ScoreValue(std::int16_t Index) const
-{
-    return ::ScoreValue(DiceValues, Index);
-}
+std::int16_t Form1::ScoreValue(std::int16_t Index) const { return ::ScoreValue(DiceValues, Index); }
 
-std::string Form1::CreateDiceString() const
-{
-    return ::CreateDiceString(DiceValues);
-}
+std::string Form1::CreateDiceString() const { return ::CreateDiceString(DiceValues); }

@@ -8,16 +8,13 @@ namespace {
 // while the name was asked; it stays, and the player learns why.
 void tellRecordKept(Dialogs& dialogs, const HighScoreRecord& kept, double points)
 {
-    dialogs.MsgBox("Meanwhile " + kept.Name + " has saved a high score of " + NumberText(kept.Score) +
-                       ". Your " + NumberText(points) + " points are not a new high score.",
+    dialogs.MsgBox("Meanwhile " + kept.Name + " has saved a high score of " + NumberText(kept.Score) + ". Your " +
+                       NumberText(points) + " points are not a new high score.",
                    MsgBoxStyle::OkExclamation, "HIGH SCORE");
 }
 } // namespace
 
-std::string Form1::HighScorePath() const
-{
-    return platform_.store.Path();
-}
+std::string Form1::HighScorePath() const { return platform_.store.Path(); }
 
 void Form1::LoadAndShowHighScore()
 {
@@ -54,14 +51,10 @@ void Form1::NewHighScore()
     std::string name = platform_.dialogs.InputBox("NEW HIGH SCORE! Input Name:", "HIGH SCORE", HighName);
     HighScoreSave saved = platform_.store.SaveIfHigher(name, score);
     switch (saved.outcome) {
-    case HighScoreSave::Outcome::Saved:
-        break;
-    case HighScoreSave::Outcome::Superseded:
-        tellRecordKept(platform_.dialogs, saved.record, score);
-        break;
+    case HighScoreSave::Outcome::Saved: break;
+    case HighScoreSave::Outcome::Superseded: tellRecordKept(platform_.dialogs, saved.record, score); break;
     case HighScoreSave::Outcome::Failed:
-        platform_.dialogs.MsgBox("The high score could not be saved to " + HighScorePath() + ": " +
-                                     saved.reason,
+        platform_.dialogs.MsgBox("The high score could not be saved to " + HighScorePath() + ": " + saved.reason,
                                  MsgBoxStyle::OkExclamation, "HIGH SCORE");
         break;
     }

@@ -2,10 +2,7 @@
 // before the player chooses.
 #include "Form1.h"
 
-std::int16_t Form1::WouldScore(std::int16_t Index) const
-{
-    return ScoreValue(Index);
-}
+std::int16_t Form1::WouldScore(std::int16_t Index) const { return ScoreValue(Index); }
 
 // What pressing the bonus now would show: down adds the bonus, up puts
 // back the saved text.

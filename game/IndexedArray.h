@@ -8,8 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-template <class T, int Lo, int Hi>
-class IndexedArray {
+template <class T, int Lo, int Hi> class IndexedArray {
     static_assert(Lo <= Hi);
 
 public:

@@ -1,6 +1,3 @@
 #include "Module1.h"
 
-void PlayRollSound(Program& program, Sound& sound)
-{
-    sound.PlayAsync(program.RollSoundFile());
-}
+void PlayRollSound(Program& program, Sound& sound) { sound.PlayAsync(program.RollSoundFile()); }

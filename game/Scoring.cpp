@@ -77,12 +77,9 @@ std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index)
     case Row::Threes:
     case Row::Fours:
     case Row::Fives:
-    case Row::Sixes:
-        return UpperScore(DiceValues, Index - Row::Ones + 1);
-    case Row::ThreeOfAKind:
-        return HasRun(CreateDiceString(DiceValues), 3) ? SumOfFaces(DiceValues) : 0;
-    case Row::FourOfAKind:
-        return HasRun(CreateDiceString(DiceValues), 4) ? SumOfFaces(DiceValues) : 0;
+    case Row::Sixes: return UpperScore(DiceValues, Index - Row::Ones + 1);
+    case Row::ThreeOfAKind: return HasRun(CreateDiceString(DiceValues), 3) ? SumOfFaces(DiceValues) : 0;
+    case Row::FourOfAKind: return HasRun(CreateDiceString(DiceValues), 4) ? SumOfFaces(DiceValues) : 0;
     case Row::FullHouse: // three of one face and a pair of another
         return IsFullHouse(CreateDiceString(DiceValues)) ? 25 : 0;
     case Row::SmallStraight: { // a repeated face does not spoil it
@@ -95,10 +92,8 @@ std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index)
         const std::string DiceString = CreateDiceString(DiceValues);
         return HasAll(DiceString, {1, 2, 3, 4, 5}) || HasAll(DiceString, {2, 3, 4, 5, 6}) ? 40 : 0;
     }
-    case Row::Pentaro:
-        return IsFiveOfAKind(CreateDiceString(DiceValues)) ? 50 : 0;
-    case Row::Chance:
-        return SumOfFaces(DiceValues);
+    case Row::Pentaro: return IsFiveOfAKind(CreateDiceString(DiceValues)) ? 50 : 0;
+    case Row::Chance: return SumOfFaces(DiceValues);
     }
     return 0; // not a row of the sheet
 }

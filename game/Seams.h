@@ -48,7 +48,7 @@ public:
 class FrameClock {
 public:
     virtual ~FrameClock() = default;
-    virtual double Now() = 0;                  // monotonic seconds
+    virtual double Now() = 0;                         // monotonic seconds
     virtual void WaitUntilAfter(double deadline) = 0; // returns once Now() > deadline
 };
 
@@ -65,7 +65,7 @@ public:
     virtual std::string Folder() = 0; // the folder that holds the executable
     // The roll sound: beside the program unless it was installed elsewhere.
     virtual std::string RollSoundFile() { return Folder() + "/Rollsound.wav"; }
-    virtual void End() = 0;           // end the program at once
+    virtual void End() = 0; // end the program at once
 };
 
 // The stored best score.
@@ -84,10 +84,7 @@ struct HighScoreSave {
 
     static HighScoreSave Saved() { return {}; }
     static HighScoreSave Failed(std::string why) { return {Outcome::Failed, std::move(why), {}}; }
-    static HighScoreSave Superseded(HighScoreRecord kept)
-    {
-        return {Outcome::Superseded, {}, std::move(kept)};
-    }
+    static HighScoreSave Superseded(HighScoreRecord kept) { return {Outcome::Superseded, {}, std::move(kept)}; }
 };
 
 // The one record file, chosen once when the program starts.

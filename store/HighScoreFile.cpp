@@ -45,8 +45,7 @@ HighScoreRecord HighScoreFile::Load(const std::string& path) const
     return ParseHighScore(file.read(ReadLimit));
 }
 
-std::optional<std::string> HighScoreFile::Save(const std::string& path, const std::string& name,
-                                              double score) const
+std::optional<std::string> HighScoreFile::Save(const std::string& path, const std::string& name, double score) const
 {
     // The new line goes to a file beside the old one and is renamed over it
     // only once it is all on disk, so a crash or a full disk leaves the old

@@ -12,12 +12,9 @@ std::string lockFailure(const QLockFile& lock)
 {
     const std::string path = lock.fileName().toStdString();
     switch (lock.error()) {
-    case QLockFile::LockFailedError:
-        return "another window is still saving a record (its lock " + path + " stays)";
-    case QLockFile::PermissionError:
-        return "the lock " + path + " could not be created: permission denied";
-    default:
-        return "the lock " + path + " could not be created";
+    case QLockFile::LockFailedError: return "another window is still saving a record (its lock " + path + " stays)";
+    case QLockFile::PermissionError: return "the lock " + path + " could not be created: permission denied";
+    default: return "the lock " + path + " could not be created";
     }
 }
 
@@ -28,15 +25,9 @@ RecordStore::RecordStore(RecordLocation location, HighScoreFile file)
 {
 }
 
-std::string RecordStore::Path() const
-{
-    return location_.path.toStdString();
-}
+std::string RecordStore::Path() const { return location_.path.toStdString(); }
 
-QString RecordStore::LockPath() const
-{
-    return location_.path + QStringLiteral(".lock");
-}
+QString RecordStore::LockPath() const { return location_.path + QStringLiteral(".lock"); }
 
 HighScoreRecord RecordStore::Load()
 {
@@ -52,8 +43,7 @@ HighScoreSave RecordStore::SaveIfHigher(const std::string& name, double score)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return HighScoreSave::Failed("the folder " + folder.string() + " could not be created: " +
-                                     error.message());
+        return HighScoreSave::Failed("the folder " + folder.string() + " could not be created: " + error.message());
 
     QLockFile lock(LockPath());
     lock.setStaleLockTime(StaleLockMillis);

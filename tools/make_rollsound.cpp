@@ -38,8 +38,8 @@ void AddKnock(std::vector<double>& out, double when, double loudness, Noise& noi
     for (std::size_t i = 0; i < length && start + i < out.size(); ++i) {
         const double t = static_cast<double>(i) / SampleRate;
         const double clack = noise.Uniform(-1, 1) * std::exp(-t / 0.003);
-        const double body = 0.6 * std::sin(2 * std::numbers::pi * ring * t) * std::exp(-t / 0.010)
-                          + 0.4 * std::sin(2 * std::numbers::pi * low * t) * std::exp(-t / 0.020);
+        const double body = 0.6 * std::sin(2 * std::numbers::pi * ring * t) * std::exp(-t / 0.010) +
+                            0.4 * std::sin(2 * std::numbers::pi * low * t) * std::exp(-t / 0.020);
         out[start + i] += loudness * (clack + body);
     }
 }
@@ -57,9 +57,9 @@ bool WriteWav(const char* path, const std::vector<std::int16_t>& samples)
     f.write("RIFF", 4);
     PutLE(f, 36 + dataBytes, 4);
     f.write("WAVEfmt ", 8);
-    PutLE(f, 16, 4);             // format chunk size
-    PutLE(f, 1, 2);              // PCM
-    PutLE(f, 1, 2);              // mono
+    PutLE(f, 16, 4); // format chunk size
+    PutLE(f, 1, 2);  // PCM
+    PutLE(f, 1, 2);  // mono
     PutLE(f, SampleRate, 4);
     PutLE(f, SampleRate * 2, 4); // bytes per second
     PutLE(f, 2, 2);              // bytes per frame

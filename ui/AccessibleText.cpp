@@ -31,13 +31,11 @@ QString DiceText(const Form1& form)
 QString TotalsText(const Form1& form)
 {
     return QStringLiteral("Upper %1, Lower %2, Grand Total %3")
-        .arg(ToQString(form.lblTopScore.Caption), ToQString(form.lblBottomScore.Caption), ToQString(form.lblTotalScore.Caption));
+        .arg(ToQString(form.lblTopScore.Caption), ToQString(form.lblBottomScore.Caption),
+             ToQString(form.lblTotalScore.Caption));
 }
 
-QString RollDescription(const Form1& form)
-{
-    return form.RollNumber <= 1 ? TotalsText(form) : DiceText(form);
-}
+QString RollDescription(const Form1& form) { return form.RollNumber <= 1 ? TotalsText(form) : DiceText(form); }
 
 QString FaceDescription(const Form1& form, int k)
 {

@@ -70,14 +70,10 @@ QPushButton* InputBinder::singleKeyTarget(const QKeyEvent& key) const
     case Qt::Key_2:
     case Qt::Key_3:
     case Qt::Key_4:
-    case Qt::Key_5:
-        return window_.element<QPushButton>(ElementName("chkHold", key.key() - Qt::Key_0));
-    case Qt::Key_R:
-        return window_.element<QPushButton>("cmdRoll");
-    case Qt::Key_S:
-        return window_.element<QPushButton>("cmdSetScore");
-    default:
-        return nullptr;
+    case Qt::Key_5: return window_.element<QPushButton>(ElementName("chkHold", key.key() - Qt::Key_0));
+    case Qt::Key_R: return window_.element<QPushButton>("cmdRoll");
+    case Qt::Key_S: return window_.element<QPushButton>("cmdSetScore");
+    default: return nullptr;
     }
 }
 
@@ -128,9 +124,7 @@ bool InputBinder::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
     case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true; // dropped, never replayed
-    default:
-        return QObject::eventFilter(watched, event);
+    case QEvent::TabletRelease: return true; // dropped, never replayed
+    default: return QObject::eventFilter(watched, event);
     }
 }

@@ -12,16 +12,15 @@ namespace {
 // The options QGuiApplication, QApplication and the X11 and Wayland
 // platforms read themselves; Qt takes each with one dash or two.
 constexpr std::array<std::string_view, 15> QtOptionsWithValue{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "style", "stylesheet", "name",
+    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry", "qwindowtitle",
+    "title",    "qwindowicon",        "icon",          "session", "display",         "style",    "stylesheet",
+    "name",
 };
-constexpr std::array<std::string_view, 6> QtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync",
-                                                  "testability"};
+constexpr std::array<std::string_view, 6> QtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 // Spelt -style=NAME too.
 constexpr std::array<std::string_view, 3> QtOptionsWithEquals{"style=", "stylesheet=", "qmljsdebugger="};
 
-template <std::size_t N>
-bool OneOf(std::string_view word, const std::array<std::string_view, N>& list)
+template <std::size_t N> bool OneOf(std::string_view word, const std::array<std::string_view, N>& list)
 {
     for (std::string_view w : list)
         if (w == word)

@@ -9,10 +9,10 @@
 #include <vector>
 
 struct CommandLineOutcome {
-    bool run = false;   // start the game; the arguments go on to Qt unchanged
-    int exitCode = 0;   // otherwise exit with this code ...
-    std::string out;    // ... after writing this to stdout
-    std::string err;    // ... and this to stderr
+    bool run = false; // start the game; the arguments go on to Qt unchanged
+    int exitCode = 0; // otherwise exit with this code ...
+    std::string out;  // ... after writing this to stdout
+    std::string err;  // ... and this to stderr
 };
 
 // Reads one environment variable; empty when unset.

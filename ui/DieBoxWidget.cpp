@@ -36,10 +36,7 @@ void DieBoxWidget::setBackColor(const QColor& color)
     update();
 }
 
-QSize DieBoxWidget::sizeHint() const
-{
-    return {DieFaceSize, DieFaceSize};
-}
+QSize DieBoxWidget::sizeHint() const { return {DieFaceSize, DieFaceSize}; }
 
 void DieBoxWidget::paintEvent(QPaintEvent*)
 {

@@ -12,7 +12,9 @@ constexpr QRgb Face = qRgb(255, 255, 255);
 constexpr QRgb Ring = qRgb(219, 219, 219);
 constexpr QRgb Pip = qRgb(0, 0, 0);
 
-struct Place { int x, y; };
+struct Place {
+    int x, y;
+};
 constexpr Place TL{5, 5}, TR{22, 5}, ML{5, 14}, MR{22, 14}, BL{5, 22}, BR{22, 22}, C{14, 13};
 
 // Filled columns [from, to] of each row of the 6 x 6 pip cell: a rounded blob.

@@ -38,10 +38,8 @@ private:
 } // namespace
 
 Game::Game(FrameClock* rollClock)
-    : layout_(DetectInstallLayout(QCoreApplication::applicationDirPath())),
-      sound_(layout_.moduleFolder.toStdString()),
-      text_(WindowFont()),
-      program_(layout_.soundFile.toStdString()),
+    : layout_(DetectInstallLayout(QCoreApplication::applicationDirPath())), sound_(layout_.moduleFolder.toStdString()),
+      text_(WindowFont()), program_(layout_.soundFile.toStdString()),
       // Chosen once, at start: every message about the record names this path.
       store_(ChooseRecordLocation(layout_.programFolder, layout_.portable, UserDataFolder())),
       form_(Platform{random_, dialogs_, sound_, rollClock ? *rollClock : clock_, text_, program_, store_}),

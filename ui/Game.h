@@ -5,10 +5,10 @@
 #include "ClockSeededRandom.h"
 #include "Form1.h"
 #include "InstallLayout.h"
+#include "LazySound.h"
 #include "MainWindow.h"
 #include "QtSeams.h"
 #include "RecordStore.h"
-#include "LazySound.h"
 
 class Game {
 public:

@@ -74,8 +74,7 @@ constexpr std::array<std::string_view, 16> Drum16{{
 }};
 // clang-format on
 
-template <std::size_t N>
-constexpr bool IsSquare(const std::array<std::string_view, N>& art)
+template <std::size_t N> constexpr bool IsSquare(const std::array<std::string_view, N>& art)
 {
     for (std::string_view row : art)
         if (row.size() != N)
@@ -84,8 +83,7 @@ constexpr bool IsSquare(const std::array<std::string_view, N>& art)
 }
 static_assert(IsSquare(Drum32) && IsSquare(Drum16), "every row of the art is one pixel per column");
 
-template <std::size_t N>
-QImage FromArt(const std::array<std::string_view, N>& art)
+template <std::size_t N> QImage FromArt(const std::array<std::string_view, N>& art)
 {
     const int size = static_cast<int>(N);
     QImage img(size, size, QImage::Format_ARGB32);
@@ -98,15 +96,9 @@ QImage FromArt(const std::array<std::string_view, N>& art)
 
 } // namespace
 
-QImage PentaroIconImage32()
-{
-    return FromArt(Drum32);
-}
+QImage PentaroIconImage32() { return FromArt(Drum32); }
 
-QImage PentaroIconImage16()
-{
-    return FromArt(Drum16);
-}
+QImage PentaroIconImage16() { return FromArt(Drum16); }
 
 QIcon PentaroIcon()
 {

@@ -7,4 +7,4 @@
 
 QImage PentaroIconImage32(); // ARGB32, transparent outside the drum
 QImage PentaroIconImage16();
-QIcon PentaroIcon();         // both sizes
+QIcon PentaroIcon(); // both sizes

@@ -14,10 +14,7 @@
 namespace {
 constexpr const char* SoundFileName = "Rollsound.wav";
 
-QString Under(const QString& folder, const QString& relative)
-{
-    return QDir::cleanPath(folder + "/" + relative);
-}
+QString Under(const QString& folder, const QString& relative) { return QDir::cleanPath(folder + "/" + relative); }
 } // namespace
 
 InstallLayout DetectInstallLayout(const QString& programFolder)

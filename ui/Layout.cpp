@@ -8,10 +8,7 @@
 #include <array>
 #include <string_view>
 
-QString ElementName(const char* group, int index)
-{
-    return QStringLiteral("%1_%2").arg(group).arg(index);
-}
+QString ElementName(const char* group, int index) { return QStringLiteral("%1_%2").arg(group).arg(index); }
 
 QRect PixelRect(int left, int top, int width, int height)
 {
@@ -53,7 +50,13 @@ int CellTop(int i) { return i == 12 ? 4860 : CellTops[std::size_t(i % 6)]; }
 // A box without a caption: a text box or a die box.
 ElementRow Box(QString name, ElementKind kind, int l, int t, int w, int h, QString role)
 {
-    return {.name = name, .kind = kind, .caption = "", .left = l, .top = t, .width = w, .height = h,
+    return {.name = name,
+            .kind = kind,
+            .caption = "",
+            .left = l,
+            .top = t,
+            .width = w,
+            .height = h,
             .accessibleName = role};
 }
 // A text box where the model places it.
@@ -64,25 +67,57 @@ ElementRow Box(QString name, ElementKind kind, const AsBuilt::Rect& r, QString r
 // Buttons and toggles take their caption and state from the model's elements as built.
 ElementRow Button(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, FontStyle font)
 {
-    return {.name = name, .kind = ElementKind::PushButton, .caption = ToQString(built.Caption), .left = l, .top = t,
-            .width = w, .height = h, .font = font, .align = Qt::AlignCenter, .disabled = !built.Enabled,
+    return {.name = name,
+            .kind = ElementKind::PushButton,
+            .caption = ToQString(built.Caption),
+            .left = l,
+            .top = t,
+            .width = w,
+            .height = h,
+            .font = font,
+            .align = Qt::AlignCenter,
+            .disabled = !built.Enabled,
             .hidden = !built.Visible};
 }
 ElementRow Toggle(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, QString role)
 {
-    return {.name = name, .kind = ElementKind::Toggle, .caption = ToQString(built.Caption), .left = l, .top = t,
-            .width = w, .height = h, .align = Qt::AlignCenter, .disabled = !built.Enabled, .hidden = !built.Visible,
+    return {.name = name,
+            .kind = ElementKind::Toggle,
+            .caption = ToQString(built.Caption),
+            .left = l,
+            .top = t,
+            .width = w,
+            .height = h,
+            .align = Qt::AlignCenter,
+            .disabled = !built.Enabled,
+            .hidden = !built.Visible,
             .accessibleName = role};
 }
 ElementRow Caption(QString name, QString caption, int l, int t, int w, int h, FontStyle font, Qt::Alignment align)
 {
-    return {.name = name, .kind = ElementKind::StaticLabel, .caption = caption, .left = l, .top = t, .width = w,
-            .height = h, .font = font, .align = align, .sizedToText = true};
+    return {.name = name,
+            .kind = ElementKind::StaticLabel,
+            .caption = caption,
+            .left = l,
+            .top = t,
+            .width = w,
+            .height = h,
+            .font = font,
+            .align = align,
+            .sizedToText = true};
 }
 ElementRow Cell(QString name, QString caption, int l, int t, int w, int h, FontStyle font, QString role)
 {
-    return {.name = name, .kind = ElementKind::Cell, .caption = caption, .left = l, .top = t, .width = w,
-            .height = h, .font = font, .align = CellAlign, .accessibleName = role};
+    return {.name = name,
+            .kind = ElementKind::Cell,
+            .caption = caption,
+            .left = l,
+            .top = t,
+            .width = w,
+            .height = h,
+            .font = font,
+            .align = CellAlign,
+            .accessibleName = role};
 }
 
 std::vector<ElementRow> BuildTable()
@@ -99,8 +134,8 @@ std::vector<ElementRow> BuildTable()
     t.push_back(Button("cmdSetScore", AsBuilt::cmdSetScore, 1200, 2220, 3255, 375, {}));
     t.push_back(Toggle("chkBonusPentaro", AsBuilt::chkBonusPentaro, 2760, 4500, 1755, 255, "Bonus Pentaro"));
     for (int i = 12; i >= 0; --i)
-        t.push_back(Toggle(ElementName("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i), i < 6 ? 855 : 1155, 255,
-                           CategoryCaption(i)));
+        t.push_back(Toggle(ElementName("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i), i < 6 ? 855 : 1155,
+                           255, CategoryCaption(i)));
     for (int k = 5; k >= 1; --k)
         t.push_back(Toggle(ElementName("chkHold", k), AsBuilt::chkHold, HoldLefts[std::size_t(k)], 1740, 495, 315,
                            QStringLiteral("Hold die %1").arg(k)));
@@ -129,10 +164,14 @@ QStringList BuildTabOrder()
         order << ElementName("chkHold", k);
     for (int i = 0; i <= 12; ++i)
         order << ElementName("chkScore", i);
-    order << "chkBonusPentaro" << "cmdSetScore";
+    order << "chkBonusPentaro"
+          << "cmdSetScore";
     for (int k = 5; k >= 1; --k)
         order << ElementName("picDice", k);
-    order << "cmdRoll" << "txtHighName1" << "txtHighScore" << "txtHighName2";
+    order << "cmdRoll"
+          << "txtHighName1"
+          << "txtHighScore"
+          << "txtHighName2";
     return order;
 }
 

@@ -19,7 +19,7 @@ inline int Pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixe
 QRect PixelRect(int left, int top, int width, int height);
 
 enum class ElementKind {
-    Toggle,      // check box drawn as a push button
+    Toggle, // check box drawn as a push button
     PushButton,
     StaticLabel, // transparent caption
     Cell,        // opaque score or totals cell

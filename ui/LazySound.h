@@ -26,6 +26,6 @@ private:
 };
 
 // The module's one entry point.
-extern "C" using CreateSoundFunction = Sound* (*)();
+extern "C" using CreateSoundFunction = Sound * (*)();
 inline constexpr const char* SoundModuleName = "pentaro_sound";
 inline constexpr const char* CreateSoundSymbol = "pentaro_create_sound";

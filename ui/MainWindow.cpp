@@ -63,14 +63,11 @@ QWidget* MakeWidget(const ElementRow& e, QWidget* parent)
 {
     switch (e.kind) {
     case ElementKind::Toggle:
-    case ElementKind::PushButton:
-        return MakeButton(e, parent);
+    case ElementKind::PushButton: return MakeButton(e, parent);
     case ElementKind::StaticLabel:
-    case ElementKind::Cell:
-        return MakeLabel(e, parent);
+    case ElementKind::Cell: return MakeLabel(e, parent);
     case ElementKind::TextLine:
-    case ElementKind::TextMulti:
-        return MakeTextBox(e, parent);
+    case ElementKind::TextMulti: return MakeTextBox(e, parent);
     case ElementKind::DieBox: {
         auto* box = new DieBoxWidget(parent);
         box->setFocusPolicy(Qt::StrongFocus); // a die box is a stop on the Tab round
@@ -142,10 +139,7 @@ void MainWindow::buildElements(QWidget* client)
         setTabOrder(element(order[i - 1]), element(order[i]));
 }
 
-MainWindow::Cell MainWindow::cell(const QString& name) const
-{
-    return {element<QLabel>(name), roles_.value(name)};
-}
+MainWindow::Cell MainWindow::cell(const QString& name) const { return {element<QLabel>(name), roles_.value(name)}; }
 
 void MainWindow::findWidgets()
 {

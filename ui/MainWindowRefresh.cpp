@@ -103,8 +103,10 @@ void MainWindow::copyModel()
         Copy(w_.lblScore[n].label, w_.lblScore[n].role, f.lblScore(i));
     }
     Copy(w_.chkBonusPentaro, f.chkBonusPentaro);
-    for (auto [c, label] : {std::pair{&w_.lblTopSubScore, &f.lblTopSubScore}, {&w_.lblBonusScore, &f.lblBonusScore},
-                            {&w_.lblTopScore, &f.lblTopScore}, {&w_.lblBottomScore, &f.lblBottomScore},
+    for (auto [c, label] : {std::pair{&w_.lblTopSubScore, &f.lblTopSubScore},
+                            {&w_.lblBonusScore, &f.lblBonusScore},
+                            {&w_.lblTopScore, &f.lblTopScore},
+                            {&w_.lblBottomScore, &f.lblBottomScore},
                             {&w_.lblTotalScore, &f.lblTotalScore}})
         Copy(c->label, c->role, *label);
 

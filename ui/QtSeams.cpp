@@ -32,18 +32,13 @@ int QtDialogs::MsgBox(const std::string& prompt, MsgBoxStyle style, const std::o
         box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Ok);
         break;
-    case MsgBoxStyle::OkOnly:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
+    case MsgBoxStyle::OkOnly: box.setStandardButtons(QMessageBox::Ok); break;
     }
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Yes:
-        return AnswerYes;
-    case QMessageBox::No:
-        return AnswerNo;
-    default:
-        return AnswerOk;
+    case QMessageBox::Yes: return AnswerYes;
+    case QMessageBox::No: return AnswerNo;
+    default: return AnswerOk;
     }
 }
 
@@ -60,10 +55,7 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
     return dialog.textValue().toStdString();
 }
 
-double QtFrameClock::Now()
-{
-    return double(clock_.nsecsElapsed()) / 1e9;
-}
+double QtFrameClock::Now() { return double(clock_.nsecsElapsed()) / 1e9; }
 
 void QtFrameClock::WaitUntilAfter(double deadline)
 {
@@ -87,10 +79,7 @@ int QtTextMeasure::TextWidth(const std::string& text)
     return QFontMetrics(font_).horizontalAdvance(ToQString(text)) * TwipsPerPixel;
 }
 
-std::string QtProgram::Folder()
-{
-    return QCoreApplication::applicationDirPath().toStdString();
-}
+std::string QtProgram::Folder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
 void QtProgram::End()
 {

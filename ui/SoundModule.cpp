@@ -4,7 +4,4 @@
 
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT Sound* pentaro_create_sound()
-{
-    return new QtSound;
-}
+extern "C" Q_DECL_EXPORT Sound* pentaro_create_sound() { return new QtSound; }

@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     int code = 0;
     {
         QApplication app(argc, argv);
-        QApplication::setApplicationName("Pentaro"); // the title of a box given none
+        QApplication::setApplicationName("Pentaro");         // the title of a box given none
         QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
         Game game;
         game.start();

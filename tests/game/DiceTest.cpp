@@ -1,5 +1,5 @@
-#include "ClockSeededRandom.h"
 #include "Dice.h"
+#include "ClockSeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ struct Box {
 TEST(Dice, OrderString)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"31332", "12333"}, {"65432", "23456"}, {"44444", "44444"},
-        {"5151", "1155"}, {"7a21", "12"}, {"0123456789", "123456"}, {"3.0", "3"},
+        {"", ""},         {"31332", "12333"}, {"65432", "23456"},       {"44444", "44444"},
+        {"5151", "1155"}, {"7a21", "12"},     {"0123456789", "123456"}, {"3.0", "3"},
     };
     for (auto [in, out] : cases)
         EXPECT_EQ(OrderString(in), out) << in;

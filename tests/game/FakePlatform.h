@@ -44,8 +44,8 @@ struct InputBoxCall {
 
 class FakeDialogs : public Dialogs {
 public:
-    std::deque<int> answers;             // for Yes/No boxes; No when none is left
-    std::deque<std::string> names;       // for input boxes; the default text when none is left
+    std::deque<int> answers;       // for Yes/No boxes; No when none is left
+    std::deque<std::string> names; // for input boxes; the default text when none is left
     std::vector<MsgBoxCall> boxes;
     std::vector<InputBoxCall> inputs;
     int defaultYesNo = AnswerNo;

@@ -14,8 +14,8 @@ TEST_F(GameTest, FirstGameStartsWithAnOpenSheet)
         EXPECT_EQ(cell(i), "");
         EXPECT_EQ(form->lblScore(i).ForeColor, Black);
     }
-    for (Label* total : {&form->lblTopSubScore, &form->lblBonusScore, &form->lblTopScore, &form->lblBottomScore,
-                         &form->lblTotalScore})
+    for (Label* total :
+         {&form->lblTopSubScore, &form->lblBonusScore, &form->lblTopScore, &form->lblBottomScore, &form->lblTotalScore})
         EXPECT_EQ(total->Caption, "0");
     EXPECT_EQ(form->cmdRoll.Caption, "Roll [3]");
     EXPECT_TRUE(form->cmdRoll.Enabled);

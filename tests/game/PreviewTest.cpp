@@ -37,7 +37,7 @@ TEST_F(GameTest, BonusPreviewIsWhatPressingTheBonusShows)
     struct Step {
         std::array<int, 5> dice;
         const char* preview; // before the press
-        int row; // scored instead of the bonus; -1 to commit the bonus
+        int row;             // scored instead of the bonus; -1 to commit the bonus
     };
     const Step steps[] = {
         {{2, 3, 2, 2, 2}, "50", 12}, // not five of a kind: the cell keeps its text

@@ -6,17 +6,10 @@
 #include "Conversions.h"
 #include "Scoring.h"
 
-
 namespace {
 
-bool tentative(const Form1& form, int row)
-{
-    return form.chkScore(row).Enabled && form.chkScore(row).Value() == 1;
-}
-bool bonusTentative(const Form1& form)
-{
-    return form.chkBonusPentaro.Enabled && form.chkBonusPentaro.Value() == 1;
-}
+bool tentative(const Form1& form, int row) { return form.chkScore(row).Enabled && form.chkScore(row).Value() == 1; }
+bool bonusTentative(const Form1& form) { return form.chkBonusPentaro.Enabled && form.chkBonusPentaro.Value() == 1; }
 
 void checkSheet(const Form1& form)
 {

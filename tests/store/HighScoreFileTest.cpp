@@ -33,7 +33,10 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir dir;
     HighScoreFile store;
@@ -61,7 +64,8 @@ TEST_F(HighScoreFileTest, NamesReadBackAsSaved)
         {"CR", "a\rb", "a b"},
         {"LF", "a\nb", "a b"},
         {"tab", "a\tb", "a b"},
-        {"non-ASCII", "Zo\xC3\xAB \xC3\x98rsted \xE6\x97\xA5\xE6\x9C\xAC", "Zo\xC3\xAB \xC3\x98rsted \xE6\x97\xA5\xE6\x9C\xAC"},
+        {"non-ASCII", "Zo\xC3\xAB \xC3\x98rsted \xE6\x97\xA5\xE6\x9C\xAC",
+         "Zo\xC3\xAB \xC3\x98rsted \xE6\x97\xA5\xE6\x9C\xAC"},
         {"10,000 four-byte characters", repeat("\xF0\x9F\x8E\xB2", 10000), repeat("\xF0\x9F\x8E\xB2", 10000)},
         {"10,000 ASCII characters", std::string(10000, 'x'), std::string(10000, 'x')},
     };

@@ -31,7 +31,10 @@ const ParseCase ParseCases[] = {
     {"score with exponent", "\"Bob\",3e2", "Bob", 300},
     {"largest score", "\"Bob\",999999999999999", "Bob", 999999999999999},
     {"byte-order mark", "\xEF\xBB\xBF\"Bob\",300\r\n", "Bob", 300},
-    {"byte-order mark inside a name", "\"\xEF\xBB\xBF\xEF\xBB\xBF" "Bob\",300", "  Bob", 300},
+    {"byte-order mark inside a name",
+     "\"\xEF\xBB\xBF\xEF\xBB\xBF"
+     "Bob\",300",
+     "  Bob", 300},
     {"only the first line counts", "\"Bob\",300\r\n\"Eve\",900\r\n", "Bob", 300},
     {"empty unquoted name", ",300", "", 300},
     {"quote inside an unquoted name", "Bo\"b,300", "Bo'b", 300},

@@ -75,8 +75,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        form = std::make_unique<Form1>(Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text,
-                                                fake.program, store});
+        form = std::make_unique<Form1>(
+            Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text, fake.program, store});
         form->Form_Load();
     }
 
@@ -132,7 +132,12 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
         {"lower, during the game", false, 10, std::nullopt, true, {over, again}, "\"Ann\",62\r\n"},
         {"higher, while the name is asked", true, 900, std::nullopt, true, {over, higher, again}, "\"Zed\",900\r\n"},
         {"equal, while the name is asked", true, 62, std::nullopt, true, {over, equal, again}, "\"Zed\",62\r\n"},
-        {"higher, under a lock held as this game saves", true, 900, 300, true, {over, higher, again},
+        {"higher, under a lock held as this game saves",
+         true,
+         900,
+         300,
+         true,
+         {over, higher, again},
          "\"Zed\",900\r\n"},
     };
     for (const Case& c : cases) {

@@ -95,7 +95,8 @@ TEST(RollsoundWav, IsARattleOfSeveralKnocks)
     bool loud = false;
     for (std::size_t at = 0; at + window <= w.samples.size(); at += window) {
         const double p = Peak(w.samples, at, at + window);
-        if (!loud && p > 0.05) ++bursts;
+        if (!loud && p > 0.05)
+            ++bursts;
         loud = p > 0.02;
     }
     EXPECT_GE(bursts, 4);

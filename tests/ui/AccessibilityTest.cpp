@@ -19,7 +19,10 @@ QStringList Snapshot(TestWindow& t)
 {
     QStringList s{"focus " + FocusName(), QStringLiteral("roll %1").arg(t.form.RollNumber)};
     for (QPushButton* b : t.window.client()->findChildren<QPushButton*>())
-        s << QStringLiteral("%1 %2 %3 %4 %5").arg(b->objectName(), b->text()).arg(b->isEnabled()).arg(b->isChecked())
+        s << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(b->objectName(), b->text())
+                 .arg(b->isEnabled())
+                 .arg(b->isChecked())
                  .arg(Description(b));
     for (QLabel* l : t.window.client()->findChildren<QLabel*>())
         s << l->objectName() + " " + l->text();

@@ -20,7 +20,7 @@ enum class Align { Left, Right, Centre };
 struct Designed {
     const char* name;
     Kind kind;
-    const char* caption; // nullptr: set by the game, not by the design
+    const char* caption;          // nullptr: set by the game, not by the design
     int left, top, width, height; // twips
     double points;
     unsigned style;
@@ -41,10 +41,13 @@ constexpr Designed Cell(const char* n, const char* c, int l, int t)
 {
     return D(n, Kind::Cell, c, l, t, 465, 195, 8.25, Bold, Align::Centre);
 }
-constexpr Designed Hold(const char* n, int l) { return D(n, Kind::Toggle, "Hold", l, 1740, 495, 315, 8.25, Plain, Align::Centre, true); }
+constexpr Designed Hold(const char* n, int l)
+{
+    return D(n, Kind::Toggle, "Hold", l, 1740, 495, 315, 8.25, Plain, Align::Centre, true);
+}
 constexpr Designed Die(const char* n, int l) { return D(n, Kind::Die, nullptr, l, 1200, 495, 495); }
-constexpr Designed Label(const char* n, const char* c, int l, int t, int w, int h, double pt = 8.25,
-                         unsigned s = Plain, Align a = Align::Right)
+constexpr Designed Label(const char* n, const char* c, int l, int t, int w, int h, double pt = 8.25, unsigned s = Plain,
+                         Align a = Align::Right)
 {
     return D(n, Kind::Caption, c, l, t, w, h, pt, s, a);
 }
@@ -131,20 +134,13 @@ bool IsKind(QWidget* w, Kind kind)
     auto* button = qobject_cast<QPushButton*>(w);
     auto* label = qobject_cast<QLabel*>(w);
     switch (kind) {
-    case Kind::Toggle:
-        return button && button->isCheckable();
-    case Kind::Button:
-        return button && !button->isCheckable();
-    case Kind::Caption:
-        return label && !label->autoFillBackground();
-    case Kind::Cell:
-        return label && label->autoFillBackground();
-    case Kind::Line:
-        return qobject_cast<QLineEdit*>(w) && qobject_cast<QLineEdit*>(w)->isReadOnly();
-    case Kind::Multi:
-        return qobject_cast<QPlainTextEdit*>(w) && qobject_cast<QPlainTextEdit*>(w)->isReadOnly();
-    case Kind::Die:
-        return qobject_cast<DieBoxWidget*>(w);
+    case Kind::Toggle: return button && button->isCheckable();
+    case Kind::Button: return button && !button->isCheckable();
+    case Kind::Caption: return label && !label->autoFillBackground();
+    case Kind::Cell: return label && label->autoFillBackground();
+    case Kind::Line: return qobject_cast<QLineEdit*>(w) && qobject_cast<QLineEdit*>(w)->isReadOnly();
+    case Kind::Multi: return qobject_cast<QPlainTextEdit*>(w) && qobject_cast<QPlainTextEdit*>(w)->isReadOnly();
+    case Kind::Die: return qobject_cast<DieBoxWidget*>(w);
     }
     return false;
 }

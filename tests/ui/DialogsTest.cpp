@@ -1,8 +1,8 @@
 // The real message and input boxes: texts, titles, buttons, icons, answers.
 #include "QtSeams.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -112,9 +112,12 @@ void DialogsTest::inputBox_data()
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("a new name") << true << "Ann, the Bold" << "Ann, the Bold";
-    QTest::newRow("the holder's name unchanged") << true << "" << "Bob";
-    QTest::newRow("cancelled") << false << "Ann" << "";
+    QTest::newRow("a new name") << true << "Ann, the Bold"
+                                << "Ann, the Bold";
+    QTest::newRow("the holder's name unchanged") << true << ""
+                                                 << "Bob";
+    QTest::newRow("cancelled") << false << "Ann"
+                               << "";
 }
 
 void DialogsTest::inputBox()

@@ -1,5 +1,5 @@
-#include "DieBoxWidget.h"
 #include "DieFaces.h"
+#include "DieBoxWidget.h"
 
 #include <QSet>
 #include <QtTest>

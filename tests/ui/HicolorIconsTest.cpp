@@ -43,7 +43,10 @@ private slots:
                 const bool same = qAlpha(want) == 0 ? qAlpha(got) == 0 : got == want;
                 if (!same)
                     QFAIL(qPrintable(QString("pixel %1,%2 is %3, expected %4")
-                                         .arg(x).arg(y).arg(got, 8, 16, QChar('0')).arg(want, 8, 16, QChar('0'))));
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(got, 8, 16, QChar('0'))
+                                         .arg(want, 8, 16, QChar('0'))));
             }
     }
 };

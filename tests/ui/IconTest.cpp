@@ -53,8 +53,10 @@ private slots:
         // The drum is closed: along every row its first and last pixels are its black outline.
         for (int y = drum.top(); y <= drum.bottom(); ++y) {
             int x0 = 0, x1 = image.width() - 1;
-            while (qAlpha(image.pixel(x0, y)) == 0) ++x0;
-            while (qAlpha(image.pixel(x1, y)) == 0) --x1;
+            while (qAlpha(image.pixel(x0, y)) == 0)
+                ++x0;
+            while (qAlpha(image.pixel(x1, y)) == 0)
+                --x1;
             QCOMPARE(image.pixel(x0, y), qRgb(0, 0, 0));
             QCOMPARE(image.pixel(x1, y), qRgb(0, 0, 0));
         }

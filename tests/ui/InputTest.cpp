@@ -19,7 +19,10 @@ QStringList Snapshot(TestWindow& t)
 {
     QStringList s;
     for (QPushButton* b : t.window.client()->findChildren<QPushButton*>())
-        s << QStringLiteral("%1 %2 %3 %4 %5").arg(b->objectName(), b->text()).arg(b->isEnabled()).arg(b->isChecked())
+        s << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(b->objectName(), b->text())
+                 .arg(b->isEnabled())
+                 .arg(b->isChecked())
                  .arg(b->isVisibleTo(&t.window));
     for (QLabel* l : t.window.client()->findChildren<QLabel*>())
         s << l->objectName() + " " + l->text() + " " + l->palette().color(QPalette::WindowText).name();
@@ -222,7 +225,6 @@ void InputTest::inputDuringARollIsDroppedNotReplayed()
     QTest::mouseClick(Button(t, "chkScore_0"), Qt::LeftButton);
     QCOMPARE(t.form.chkScore(0).Value(), 1);
 }
-
 
 namespace {
 // Presses Tab until the named element has the focus; false if the Tab round

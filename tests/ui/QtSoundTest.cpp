@@ -1,6 +1,6 @@
+#include "QtSound.h"
 #include "ExitWithoutLibraryTeardown.h"
 #include "LazySound.h"
-#include "QtSound.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,10 +21,7 @@ constexpr double Audible = 0.1; // the sound peaks near 0.5; the null sink is si
 constexpr int ArrivesWithinMs = 1000;
 constexpr int SilenceMs = 700;
 
-QString TestSink()
-{
-    return qEnvironmentVariable("PENTARO_TEST_SINK");
-}
+QString TestSink() { return qEnvironmentVariable("PENTARO_TEST_SINK"); }
 
 // Records what reaches the test sound server's null sink.
 class SinkRecorder {
@@ -32,7 +29,7 @@ public:
     explicit SinkRecorder(const QString& sink)
     {
         m_parec.start("parec", {"-d", sink + ".monitor", "--format=s16le", "--rate=22050", "--channels=1",
-                                 "--latency-msec=20"}); // else it hands over data in seconds-long chunks
+                                "--latency-msec=20"}); // else it hands over data in seconds-long chunks
     }
     ~SinkRecorder()
     {
@@ -87,7 +84,6 @@ private:
 
     QProcess m_parec;
 };
-
 
 } // namespace
 

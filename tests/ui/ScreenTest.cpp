@@ -87,11 +87,11 @@ void ScreenTest::dieBoxesShowTheirFacesCellsTheSheetColour()
         const QImage box = OnScreen(t.w(QStringLiteral("picDice_%1").arg(k)));
         const int s = scale_;
         QCOMPARE(Count(box, qRgb(0, 0, 0)), 24 * faces[k] * s * s);
-        QCOMPARE(box.pixel(0, 0), qRgb(128, 128, 128));              // frame
+        QCOMPARE(box.pixel(0, 0), qRgb(128, 128, 128)); // frame
         QCOMPARE(box.pixel(box.width() - 1, box.height() - 1), qRgb(128, 128, 128));
-        QCOMPARE(box.pixel(s, s), qRgb(192, 192, 192));               // band
+        QCOMPARE(box.pixel(s, s), qRgb(192, 192, 192)); // band
         QVERIFY2(Crisp(box, s), "a face must scale in whole blocks");
-        const QImage face = DieFace(faces[k]).scaled(box.size());     // nearest neighbour
+        const QImage face = DieFace(faces[k]).scaled(box.size()); // nearest neighbour
         QCOMPARE(box, face);
     }
     for (QLabel* cell : t.window.client()->findChildren<QLabel*>()) {

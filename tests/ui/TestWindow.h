@@ -7,9 +7,9 @@
 #include "FakePlatform.h"
 #include "Form1.h"
 #include "Layout.h"
+#include "LazySound.h"
 #include "MainWindow.h"
 #include "QtSeams.h"
-#include "LazySound.h"
 
 #include <QColor>
 #include <array>
@@ -51,8 +51,7 @@ public:
     explicit TestWindow(RealSeams real = {})
         : form(Platform{fake.random, real.dialogs ? static_cast<Dialogs&>(dialogs) : fake.dialogs,
                         real.sound ? static_cast<Sound&>(sound) : fake.sound,
-                        real.clock ? static_cast<FrameClock&>(clock) : virtualClock, text, fake.program,
-                        fake.store}),
+                        real.clock ? static_cast<FrameClock&>(clock) : virtualClock, text, fake.program, fake.store}),
           window(form)
     {
         for (WindowHook* hook : std::initializer_list<WindowHook*>{&dialogs, &clock, &virtualClock})
