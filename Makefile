@@ -1,7 +1,8 @@
 # The everyday commands. Each installs missing Debian packages first.
 #   make run     build and start the game
-#   make test    everything CI runs: the tests, the tests again under the
-#                address and undefined-behaviour sanitizers, and a short fuzz pass
+#   make test    everything CI runs: the format check, a short fuzz pass, the
+#                tests under the address and undefined-behaviour sanitizers,
+#                the package's checks, and the tests in a plain build
 #   make check   just the tests, for a quick round while working
 #   make bench   the benchmarks (see bench/README.md)
 #   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
@@ -13,7 +14,7 @@ FUZZ_SECONDS ?= 300
 TEST_FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
-.PHONY: run test check sanitize fuzz fuzz-build fuzz-quiet bench build deps clean install package package-check
+.PHONY: run test check format-check sanitize fuzz fuzz-build fuzz-quiet bench build deps clean install package package-check
 
 deps:
 	@scripts/install-deps
@@ -30,10 +31,14 @@ check: build
 
 # The plain tests run last, so their summary closes the output.
 test: deps
+	$(MAKE) --no-print-directory format-check
 	$(MAKE) --no-print-directory fuzz-quiet FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory package-check
 	$(MAKE) --no-print-directory check
+
+format-check: deps
+	@scripts/check-format
 
 sanitize: deps
 	cmake --preset asan >/dev/null
