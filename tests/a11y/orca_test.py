@@ -34,6 +34,11 @@ def seconds_of_day():
 class Orca:
     def __init__(self):
         check(shutil.which("orca"), "orca is not installed")
+        # Orca will not start beside another Orca of the same user, and taking
+        # its place would silence that user's own screen reader.
+        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+        check(not others.stdout.split(), "another Orca of this user is running (pid " +
+              ", ".join(others.stdout.split()) + "); this test needs the screen reader to itself")
         self.dir = tempfile.mkdtemp(prefix="pentaro-orca.")
         self.all = []   # every utterance, (seconds of day, text)
         self.news = []  # the same without key echoes
