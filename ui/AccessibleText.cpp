@@ -71,6 +71,14 @@ QString CellName(const QString& role, const Label& cell)
     return cell.Caption.empty() ? role : role + ", " + ToQString(cell.Caption);
 }
 
+int CommittedRows(const Form1& form)
+{
+    int n = 0;
+    for (int i = 0; i <= 12; ++i)
+        n += !form.chkScore(i).Enabled && form.chkScore(i).Value() == 1;
+    return n;
+}
+
 int FirstOpenChoice(const Form1& form)
 {
     for (int i = 0; i <= 12; ++i)

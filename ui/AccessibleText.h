@@ -29,6 +29,9 @@ QString BonusDescription(const Form1& form);
 // A cell's name carries what it shows, for review mode: "Chance score, 10".
 QString CellName(const QString& role, const Label& cell);
 
+// How many rows this game has scored for good (a tentative row is not one).
+int CommittedRows(const Form1& form);
+
 // Where the focus goes when a roll leaves Roll disabled: the first open row,
 // else the bonus toggle (BonusTarget), else NoTarget.
 int FirstOpenChoice(const Form1& form);

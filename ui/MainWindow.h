@@ -77,4 +77,5 @@ private:
     bool shownOnce_ = false;
     bool rollUnderway_ = false;
     int lastRollNumber_ = 0;
+    int lastCommitted_ = 0; // rows scored in this game, as of the last refresh
 };

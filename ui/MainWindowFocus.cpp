@@ -17,8 +17,13 @@ void MainWindow::refresh()
     // RollNumber rises only by a roll (a refresh may have missed the roll's
     // frames) and falls back to 1 only when a turn begins: Set Score or a new game.
     const bool rolled = !rolling && (rollUnderway_ || (f.RollNumber >= 2 && f.RollNumber > lastRollNumber_));
-    const bool turnBegun = !rolling && f.RollNumber == 1 && lastRollNumber_ > 1;
+    // A new game asked for between two turns leaves RollNumber at 1; the
+    // scored rows going back to none show it.
+    const int committed = CommittedRows(f);
+    const bool newGame = committed == 0 && lastCommitted_ > 0;
+    const bool turnBegun = !rolling && f.RollNumber == 1 && (lastRollNumber_ > 1 || newGame);
     lastRollNumber_ = f.RollNumber;
+    lastCommitted_ = committed;
 
     // Before copying: a disabled control that has the focus hands it to the
     // next stop of the Tab round, which a screen reader would announce.

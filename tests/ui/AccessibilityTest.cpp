@@ -59,6 +59,8 @@ private slots:
     void aRollIsSilentThenEndsOnRollWithTheDice();
     void theThirdRollEndsOnTheFirstOpenChoice();
     void setScoreEndsOnRollWithTheTotals();
+    void aNewGameEndsOnRollWithTheTotals_data();
+    void aNewGameEndsOnRollWithTheTotals();
     void descriptionsFollowTheModel();
     void singleKeysActLikeClicks_data();
     void singleKeysActLikeClicks();
@@ -138,6 +140,37 @@ void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
         QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_S); }), (QStringList{"quietFocus", "cmdRoll"}));
         QCOMPARE(Description(t.w("cmdRoll")), QString(turn.totals));
     }
+}
+
+// A new game is the start of a turn too, also when asked for between two turns,
+// where the roll count does not change: the player hears the totals go back to 0.
+void AccessibilityTest::aNewGameEndsOnRollWithTheTotals_data()
+{
+    QTest::addColumn<int>("rolls"); // made in the second turn before F2
+    QTest::newRow("between two turns") << 0;
+    QTest::newRow("after a roll") << 1;
+}
+
+void AccessibilityTest::aNewGameEndsOnRollWithTheTotals()
+{
+    QFETCH(int, rolls);
+    TestWindow t;
+    Show(t);
+    t.scriptRoll({6, 6, 6, 6, 2});
+    Key(t, Qt::Key_R);
+    QTest::mouseClick(t.w("chkScore_5"), Qt::LeftButton);
+    Key(t, Qt::Key_S);
+    for (int r = 0; r < rolls; ++r) {
+        t.scriptRoll({1, 2, 3, 4, 6});
+        Key(t, Qt::Key_R);
+    }
+    t.w("picDice_3")->setFocus(); // the player looked round the dice
+    QTRY_COMPARE(FocusName(), QString("picDice_3"));
+    t.fake.dialogs.answers = {AnswerYes};
+    const QStringList trail = FocusTrail([&] { Key(t, Qt::Key_F2); });
+    QCOMPARE(t.fake.dialogs.boxes.size(), std::size_t(1)); // the question was asked
+    QCOMPARE(trail, (QStringList{"quietFocus", "cmdRoll"}));
+    QCOMPARE(Description(t.w("cmdRoll")), QString("Upper 0, Lower 0, Grand Total 0"));
 }
 
 void AccessibilityTest::descriptionsFollowTheModel()
