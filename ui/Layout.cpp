@@ -79,19 +79,13 @@ ElementRow Button(QString name, const AsBuilt::Button& built, int l, int t, int 
             .disabled = !built.Enabled,
             .hidden = !built.Visible};
 }
+// A toggle is a button that stays down, in the plain font, with a name for assistive tools.
 ElementRow Toggle(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, QString role)
 {
-    return {.name = name,
-            .kind = ElementKind::Toggle,
-            .caption = ToQString(built.Caption),
-            .left = l,
-            .top = t,
-            .width = w,
-            .height = h,
-            .align = Qt::AlignCenter,
-            .disabled = !built.Enabled,
-            .hidden = !built.Visible,
-            .accessibleName = role};
+    ElementRow row = Button(name, built, l, t, w, h, {});
+    row.kind = ElementKind::Toggle;
+    row.accessibleName = role;
+    return row;
 }
 ElementRow Caption(QString name, QString caption, int l, int t, int w, int h, FontStyle font, Qt::Alignment align)
 {
