@@ -7,6 +7,8 @@
 
 namespace {
 
+bool ShowsFace(int picture) { return picture >= LowestFace && picture <= HighestFace; }
+
 // After the third roll the focus lands on a choice instead of Roll, so that
 // choice carries the dice.
 QString WithDiceIfLanding(const Form1& form, int target, const QString& text)
@@ -21,9 +23,9 @@ QString WithDiceIfLanding(const Form1& form, int target, const QString& text)
 QString DiceText(const Form1& form)
 {
     QStringList faces;
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = FirstDie; k <= LastDie; ++k) {
         const int face = form.picDice(k).Picture;
-        faces << (face >= 1 && face <= 6 ? QString::number(face) : QStringLiteral("blank"));
+        faces << (ShowsFace(face) ? QString::number(face) : QStringLiteral("blank"));
     }
     return "Dice: " + faces.join(", ");
 }
@@ -40,7 +42,7 @@ QString RollDescription(const Form1& form) { return form.RollNumber <= 1 ? Total
 QString FaceDescription(const Form1& form, int k)
 {
     const int face = form.picDice(k).Picture;
-    return face >= 1 && face <= 6 ? QStringLiteral("shows %1").arg(face) : QStringLiteral("blank");
+    return ShowsFace(face) ? QStringLiteral("shows %1").arg(face) : QStringLiteral("blank");
 }
 
 QString CategoryDescription(const Form1& form, int i)
@@ -60,7 +62,7 @@ QString BonusDescription(const Form1& form)
     if (!bonus.Visible)
         return {};
     if (bonus.Value() == 1)
-        return bonus.Enabled ? "tentative " + ToQString(form.lblScore(11).Caption) : QStringLiteral("spent");
+        return bonus.Enabled ? "tentative " + ToQString(form.lblScore(Row::Pentaro).Caption) : QStringLiteral("spent");
     if (!bonus.Enabled)
         return QStringLiteral("not rolled yet");
     return WithDiceIfLanding(form, BonusTarget, "would show " + ToQString(form.BonusPreview()));
@@ -74,14 +76,14 @@ QString CellName(const QString& role, const Label& cell)
 int CommittedRows(const Form1& form)
 {
     int n = 0;
-    for (int i = 0; i <= 12; ++i)
+    for (int i = Row::Ones; i <= Row::Chance; ++i)
         n += !form.chkScore(i).Enabled && form.chkScore(i).Value() == 1;
     return n;
 }
 
 int FirstOpenChoice(const Form1& form)
 {
-    for (int i = 0; i <= 12; ++i)
+    for (int i = Row::Ones; i <= Row::Chance; ++i)
         if (form.chkScore(i).Enabled && form.chkScore(i).Value() == 0)
             return i;
     const ToggleButton& bonus = form.chkBonusPentaro;

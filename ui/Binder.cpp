@@ -12,9 +12,9 @@
 
 InputBinder::InputBinder(Form1& form, MainWindow& window) : QObject(&window), form_(form), window_(window)
 {
-    for (int i = 0; i <= 12; ++i)
+    for (int i = Row::Ones; i <= Row::Chance; ++i)
         bindToggle(ElementName("chkScore", i), form_.chkScore(i));
-    for (int k = 1; k <= 5; ++k)
+    for (int k = FirstDie; k <= LastDie; ++k)
         bindToggle(ElementName("chkHold", k), form_.chkHold(k));
     bindToggle("chkBonusPentaro", form_.chkBonusPentaro);
     bindButton("cmdRoll", &Form1::cmdRoll_Click);

@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include "AsBuilt.h"
+#include "Dice.h"
 #include "ModelText.h"
 #include "Scoring.h"
 
@@ -41,10 +42,12 @@ constexpr std::array<int, 6> CellTops{2700, 3015, 3330, 3630, 3945, 4260};
 constexpr std::array<int, 6> DieLefts{0, 1230, 1905, 2580, 3255, 3930};
 constexpr std::array<int, 6> HoldLefts{0, 1230, 1905, 2580, 3255, 3960};
 
-int RowLeft(int i) { return i < 6 ? 1200 : 2760; }
-int RowTop(int i) { return i == 12 ? 4800 : 2700 + 300 * (i % 6); }
-int CellLeft(int i) { return i < 6 ? 2160 : 4020; }
-int CellTop(int i) { return i == 12 ? 4860 : CellTops[std::size_t(i % 6)]; }
+// The upper section stands in the left column, the lower in the right.
+bool IsUpper(int i) { return i <= Row::Sixes; }
+int RowLeft(int i) { return IsUpper(i) ? 1200 : 2760; }
+int RowTop(int i) { return i == Row::Chance ? 4800 : 2700 + 300 * (i % 6); }
+int CellLeft(int i) { return IsUpper(i) ? 2160 : 4020; }
+int CellTop(int i) { return i == Row::Chance ? 4860 : CellTops[std::size_t(i % 6)]; }
 
 // One maker per kind, so each row of the table reads like the window's design.
 // A box without a caption: a text box or a die box.
@@ -122,15 +125,15 @@ std::vector<ElementRow> BuildTable()
     t.push_back(Box("txtHighScore", K::TextLine, AsBuilt::txtHighScore, "High score"));
     t.push_back(Box("txtHighName1", K::TextMulti, AsBuilt::txtHighName1, "High score name"));
     t.push_back(Button("cmdRoll", AsBuilt::cmdRoll, 1500, 600, 2775, 495, {9.75, false, true}));
-    for (int k = 1; k <= 5; ++k)
+    for (int k = FirstDie; k <= LastDie; ++k)
         t.push_back(Box(ElementName("picDice", k), K::DieBox, DieLefts[std::size_t(k)], 1200, 495, 495,
                         QStringLiteral("Die %1").arg(k)));
     t.push_back(Button("cmdSetScore", AsBuilt::cmdSetScore, 1200, 2220, 3255, 375, {}));
     t.push_back(Toggle("chkBonusPentaro", AsBuilt::chkBonusPentaro, 2760, 4500, 1755, 255, "Bonus Pentaro"));
-    for (int i = 12; i >= 0; --i)
-        t.push_back(Toggle(ElementName("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i), i < 6 ? 855 : 1155,
-                           255, CategoryCaption(i)));
-    for (int k = 5; k >= 1; --k)
+    for (int i = Row::Chance; i >= Row::Ones; --i)
+        t.push_back(Toggle(ElementName("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i),
+                           IsUpper(i) ? 855 : 1155, 255, CategoryCaption(i)));
+    for (int k = LastDie; k >= FirstDie; --k)
         t.push_back(Toggle(ElementName("chkHold", k), AsBuilt::chkHold, HoldLefts[std::size_t(k)], 1740, 495, 315,
                            QStringLiteral("Hold die %1").arg(k)));
     t.push_back(Caption("Label6", "High Score", 60, 60, 960, 195, {8.25, true, false}, Qt::AlignLeft | Qt::AlignTop));
@@ -154,13 +157,13 @@ std::vector<ElementRow> BuildTable()
 QStringList BuildTabOrder()
 {
     QStringList order;
-    for (int k = 1; k <= 5; ++k)
+    for (int k = FirstDie; k <= LastDie; ++k)
         order << ElementName("chkHold", k);
-    for (int i = 0; i <= 12; ++i)
+    for (int i = Row::Ones; i <= Row::Chance; ++i)
         order << ElementName("chkScore", i);
     order << "chkBonusPentaro"
           << "cmdSetScore";
-    for (int k = 5; k >= 1; --k)
+    for (int k = LastDie; k >= FirstDie; --k)
         order << ElementName("picDice", k);
     order << "cmdRoll"
           << "txtHighName1"

@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
+#include "Dice.h"
 #include "DieBoxWidget.h"
 #include "Icon.h"
 #include "Layout.h"
+#include "Scoring.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -143,7 +145,7 @@ MainWindow::Cell MainWindow::cell(const QString& name) const { return {element<Q
 
 void MainWindow::findWidgets()
 {
-    for (int i = 0; i <= 12; ++i) {
+    for (int i = Row::Ones; i <= Row::Chance; ++i) {
         w_.chkScore[std::size_t(i)] = element<QPushButton>(ElementName("chkScore", i));
         w_.lblScore[std::size_t(i)] = cell(ElementName("lblScore", i));
     }
@@ -155,7 +157,7 @@ void MainWindow::findWidgets()
     w_.lblTotalScore = cell("lblTotalScore");
     w_.cmdRoll = element<QPushButton>("cmdRoll");
     w_.cmdSetScore = element<QPushButton>("cmdSetScore");
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = FirstDie; k <= LastDie; ++k) {
         w_.chkHold[std::size_t(k)] = element<QPushButton>(ElementName("chkHold", k));
         w_.picDice[std::size_t(k)] = element<DieBoxWidget>(ElementName("picDice", k));
     }

@@ -97,7 +97,7 @@ void Describe(QWidget* w, const QString& text)
 void MainWindow::copyModel()
 {
     const Form1& f = form_;
-    for (int i = 0; i <= 12; ++i) {
+    for (int i = Row::Ones; i <= Row::Chance; ++i) {
         const auto n = std::size_t(i);
         Copy(w_.chkScore[n], f.chkScore(i));
         Copy(w_.lblScore[n].label, w_.lblScore[n].role, f.lblScore(i));
@@ -112,7 +112,7 @@ void MainWindow::copyModel()
 
     Copy(w_.cmdRoll, f.cmdRoll);
     Copy(w_.cmdSetScore, f.cmdSetScore);
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = FirstDie; k <= LastDie; ++k) {
         Copy(w_.chkHold[std::size_t(k)], f.chkHold(k));
         Copy(w_.picDice[std::size_t(k)], f.picDice(k));
     }
@@ -127,10 +127,10 @@ void MainWindow::copyDescriptions()
 {
     const Form1& f = form_;
     Describe(w_.cmdRoll, RollDescription(f));
-    for (int i = 0; i <= 12; ++i)
+    for (int i = Row::Ones; i <= Row::Chance; ++i)
         Describe(w_.chkScore[std::size_t(i)], CategoryDescription(f, i));
     Describe(w_.chkBonusPentaro, BonusDescription(f));
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = FirstDie; k <= LastDie; ++k) {
         Describe(w_.chkHold[std::size_t(k)], FaceDescription(f, k));
         Describe(w_.picDice[std::size_t(k)], FaceDescription(f, k));
     }
