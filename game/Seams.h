@@ -62,9 +62,8 @@ public:
 class Program {
 public:
     virtual ~Program() = default;
-    virtual std::string Folder() = 0; // the folder that holds the executable
-    // The roll sound: beside the program unless it was installed elsewhere.
-    virtual std::string RollSoundFile() { return Folder() + "/Rollsound.wav"; }
+    // The roll sound: beside the program, or where it was installed.
+    virtual std::string RollSoundFile() = 0;
     virtual void End() = 0; // end the program at once
 };
 

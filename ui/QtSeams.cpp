@@ -79,8 +79,6 @@ int QtTextMeasure::TextWidth(const std::string& text)
     return QFontMetrics(font_).horizontalAdvance(ToQString(text)) * TwipsPerPixel;
 }
 
-std::string QtProgram::Folder() { return QCoreApplication::applicationDirPath().toStdString(); }
-
 void QtProgram::End()
 {
     if (window())

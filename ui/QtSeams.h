@@ -65,7 +65,6 @@ private:
 class QtProgram : public Program, public WindowHook {
 public:
     explicit QtProgram(std::string rollSoundFile) : rollSoundFile_(std::move(rollSoundFile)) {}
-    std::string Folder() override;
     std::string RollSoundFile() override { return rollSoundFile_; }
     void End() override;
 

@@ -108,7 +108,7 @@ public:
 class FakeProgram : public Program {
 public:
     bool ended = false;
-    std::string Folder() override { return "/games/pentaro"; }
+    std::string RollSoundFile() override { return "/games/pentaro/Rollsound.wav"; }
     void End() override { ended = true; }
 };
 
