@@ -31,14 +31,17 @@ def seconds_of_day():
     return now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6
 
 
+# A user, PID and /proc namespace of the test's own, killed with its launcher.
+ISOLATED = ["unshare", "--user", "--map-current-user", "--pid", "--fork", "--mount-proc", "--kill-child"]
+
+
 class Orca:
     def __init__(self):
         check(shutil.which("orca"), "orca is not installed")
-        # Orca will not start beside another Orca of the same user, and taking
-        # its place would silence that user's own screen reader.
-        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
-        check(not others.stdout.split(), "another Orca of this user is running (pid " +
-              ", ".join(others.stdout.split()) + "); this test needs the screen reader to itself")
+        # Orca will not start beside another Orca of the same user (the user's
+        # own screen reader, or another suite's). In a PID namespace of its own
+        # it sees none of them, and it dies with the namespace's launcher.
+        check(shutil.which("unshare"), "unshare (util-linux) is missing")
         self.dir = tempfile.mkdtemp(prefix="pentaro-orca.")
         self.all = []   # every utterance, (seconds of day, text)
         self.news = []  # the same without key echoes
@@ -48,7 +51,7 @@ class Orca:
         self.master, self.slave = os.openpty()
         tty.setraw(self.slave)
         self.err = open(os.path.join(self.dir, "orca.err"), "w")
-        self.process = subprocess.Popen(["orca", f"--debug-file={os.ttyname(self.slave)}", "-u",
+        self.process = subprocess.Popen(ISOLATED + ["orca", f"--debug-file={os.ttyname(self.slave)}", "-u",
                                          os.path.join(self.dir, "prefs")],
                                         stdout=subprocess.DEVNULL, stderr=self.err)
         self.reader = threading.Thread(target=self._read, daemon=True)
