@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "Dice.h"
+#include "GameState.h"
 #include "IndexedArray.h"
 #include "Scoring.h"
 #include "Seams.h"
@@ -55,6 +56,16 @@ public:
     // True while the dice move; the view takes no input then.
     bool Rolling() const { return rolling_; }
 
+    // The state in game terms (GameState.h), read off the elements.
+    RowState StateOf(std::int16_t row) const;
+    BonusState Bonus() const;
+    // Rolls still to come in this turn: 3 before the first, 0 after the third.
+    int RollsLeft() const;
+    // Rolls finished and turns ended since the program started: the view
+    // compares these to tell that a roll or a turn has just ended.
+    std::uint32_t RollsMade() const { return rollsMade_; }
+    std::uint32_t TurnsEnded() const { return turnsEnded_; }
+
     // Event handlers.
     void Form_Load();
     void cmdRoll_Click();
@@ -95,4 +106,6 @@ private:
 
     Platform platform_;
     bool rolling_ = false;
+    std::uint32_t rollsMade_ = 0;
+    std::uint32_t turnsEnded_ = 0;
 };

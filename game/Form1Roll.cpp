@@ -22,6 +22,7 @@ void Form1::cmdRoll_Click()
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = true;
         cmdRoll.Enabled = true;
+        ++rollsMade_;
     } else if (r == 3) {
         RollNumber = 4;
         cmdRoll.Enabled = false;
@@ -35,6 +36,7 @@ void Form1::cmdRoll_Click()
             chkHold(k).Enabled = false;
             chkHold(k).SetValue(0);
         }
+        ++rollsMade_;
     }
 }
 

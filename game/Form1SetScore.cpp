@@ -31,6 +31,7 @@ void Form1::cmdSetScore_Click()
 
     SetTotals();
     CloseRows();
+    ++turnsEnded_;
     if (AnythingLeftToPlay())
         PrepareNextTurn();
     else
