@@ -1,5 +1,6 @@
 #include "AccessibleText.h"
 
+#include "Conversions.h"
 #include "Form1.h"
 #include "ModelText.h"
 
@@ -8,17 +9,50 @@
 namespace {
 
 bool ShowsFace(int picture) { return picture >= LowestFace && picture <= HighestFace; }
+bool RolledThisTurn(const Form1& form) { return form.RollsLeft() < 3; }
+bool EveryRowScored(const Form1& form) { return ScoredRows(form) == CategoryCount; }
+
+// What the bonus adds to the Pentaro cell: pressing it now, or as it stands
+// pressed. Nothing when the dice are no five of a kind.
+double BonusGain(const Form1& form)
+{
+    const Label& pentaro = form.lblScore(Row::Pentaro);
+    const std::string& shown = form.Bonus() == BonusState::Tentative ? pentaro.Caption : form.BonusPreview();
+    return LenientNumber(shown) - LenientNumber(pentaro.Tag);
+}
 
 // After the third roll the focus lands on a choice instead of Roll, so that
 // choice carries the dice.
-QString WithDiceIfLanding(const Form1& form, int target, const QString& text)
+QString WithDiceIfLanding(const Form1& form, SheetChoice choice, const QString& text)
 {
-    if (form.RollNumber == 4 && FirstOpenChoice(form) == target)
+    if (form.RollsLeft() == 0 && ThirdRollLanding(form) == choice)
         return DiceText(form) + "; " + text;
     return text;
 }
 
 } // namespace
+
+bool Choosable(const Form1& form, SheetChoice choice)
+{
+    if (!RolledThisTurn(form))
+        return false;
+    if (choice.bonus)
+        return form.Bonus() == BonusState::Available || form.Bonus() == BonusState::Tentative;
+    return form.StateOf(std::int16_t(choice.row)) != RowState::Scored;
+}
+
+std::optional<SheetChoice> ThirdRollLanding(const Form1& form)
+{
+    const bool bonusOpen = Choosable(form, BonusChoice);
+    if (bonusOpen && BonusGain(form) > 0)
+        return BonusChoice;
+    for (int i = Row::Ones; i <= Row::Chance; ++i)
+        if (Choosable(form, RowChoice(i)))
+            return RowChoice(i);
+    if (bonusOpen)
+        return BonusChoice;
+    return std::nullopt;
+}
 
 QString DiceText(const Form1& form)
 {
@@ -37,7 +71,29 @@ QString TotalsText(const Form1& form)
              ToQString(form.lblTotalScore.Caption));
 }
 
-QString RollDescription(const Form1& form) { return form.RollNumber <= 1 ? TotalsText(form) : DiceText(form); }
+SheetMarks MarksOf(const Form1& form) { return {form.Bonus(), LenientNumber(form.lblBonusScore.Caption) > 0}; }
+
+QString TurnNews(const SheetMarks& before, const Form1& form)
+{
+    const SheetMarks now = MarksOf(form);
+    QStringList news;
+    if (now.upperBonus && !before.upperBonus)
+        news << "Upper bonus " + ToQString(form.lblBonusScore.Caption) + " earned";
+    if (before.bonus == BonusState::Hidden && now.bonus != BonusState::Hidden)
+        news << QStringLiteral("Bonus Pentaro is on the sheet now: each further five of a kind can be scored there, "
+                               "on top of Pentaro");
+    if (now.bonus == BonusState::Available && EveryRowScored(form))
+        news << QStringLiteral("Bonus turn: every row is scored, only Bonus Pentaro is left. A five of a kind "
+                               "scores there again; Set Score without one ends the game");
+    return news.join(". ");
+}
+
+QString RollDescription(const Form1& form, const QString& news)
+{
+    if (RolledThisTurn(form))
+        return DiceText(form);
+    return news.isEmpty() ? TotalsText(form) : TotalsText(form) + ". " + news;
+}
 
 QString FaceDescription(const Form1& form, int k)
 {
@@ -47,25 +103,45 @@ QString FaceDescription(const Form1& form, int k)
 
 QString CategoryDescription(const Form1& form, int i)
 {
-    const ToggleButton& row = form.chkScore(i);
     const Label& cell = form.lblScore(i);
-    if (!row.Enabled) // committed rows keep their value in the saved text, also under a tentative bonus
-        return row.Value() == 1 ? "scored " + ToQString(cell.Tag) : QStringLiteral("not rolled yet");
-    if (row.Value() == 1)
-        return "tentative " + ToQString(cell.Caption);
-    return WithDiceIfLanding(form, i, QStringLiteral("would score %1").arg(form.WouldScore(std::int16_t(i))));
+    switch (form.StateOf(std::int16_t(i))) {
+    // A scored row keeps its value in the saved text, also under a tentative bonus.
+    case RowState::Scored: return "scored " + ToQString(cell.Tag);
+    case RowState::Tentative: return "tentative " + ToQString(cell.Caption);
+    case RowState::Open: break;
+    }
+    if (!RolledThisTurn(form))
+        return QStringLiteral("not rolled yet");
+    return WithDiceIfLanding(form, RowChoice(i),
+                             QStringLiteral("would score %1").arg(form.WouldScore(std::int16_t(i))));
 }
 
 QString BonusDescription(const Form1& form)
 {
-    const ToggleButton& bonus = form.chkBonusPentaro;
-    if (!bonus.Visible)
+    const BonusState state = form.Bonus();
+    if (state == BonusState::Hidden)
         return {};
-    if (bonus.Value() == 1)
-        return bonus.Enabled ? "tentative " + ToQString(form.lblScore(Row::Pentaro).Caption) : QStringLiteral("spent");
-    if (!bonus.Enabled)
+    if (state == BonusState::Spent)
+        return QStringLiteral("spent");
+    if (!RolledThisTurn(form))
         return QStringLiteral("not rolled yet");
-    return WithDiceIfLanding(form, BonusTarget, "would show " + ToQString(form.BonusPreview()));
+    // Pressing it always shows something; what matters is whether a Set Score then pays.
+    const double gain = BonusGain(form);
+    const QString ending = EveryRowScored(form) ? "ends the game" : "fills no row";
+    if (state == BonusState::Tentative)
+        return gain > 0 ? "tentative, adds " + ToQString(NumberText(gain)) + ": Pentaro " +
+                              ToQString(form.lblScore(Row::Pentaro).Caption)
+                        : "tentative, adds nothing: Set Score uses the bonus up and " + ending;
+    return WithDiceIfLanding(
+        form, BonusChoice,
+        gain > 0 ? "adds " + ToQString(NumberText(gain)) + ": Pentaro " + ToQString(form.BonusPreview())
+                 : "no five of a kind: adds nothing, and Set Score then uses the bonus up and " + ending);
+}
+
+QString KeysHelp()
+{
+    return QStringLiteral("Keys: R rolls, 1 to 5 hold a die, Home and End go to the first and last open row of "
+                          "the score sheet, the arrow keys move over it, Space chooses, S sets the score");
 }
 
 QString CellName(const QString& role, const Label& cell)
@@ -73,21 +149,10 @@ QString CellName(const QString& role, const Label& cell)
     return cell.Caption.empty() ? role : role + ", " + ToQString(cell.Caption);
 }
 
-int CommittedRows(const Form1& form)
+int ScoredRows(const Form1& form)
 {
     int n = 0;
     for (int i = Row::Ones; i <= Row::Chance; ++i)
-        n += !form.chkScore(i).Enabled && form.chkScore(i).Value() == 1;
+        n += form.StateOf(std::int16_t(i)) == RowState::Scored;
     return n;
-}
-
-int FirstOpenChoice(const Form1& form)
-{
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
-        if (form.chkScore(i).Enabled && form.chkScore(i).Value() == 0)
-            return i;
-    const ToggleButton& bonus = form.chkBonusPentaro;
-    if (bonus.Visible && bonus.Enabled && bonus.Value() == 0)
-        return BonusTarget;
-    return NoTarget;
 }

@@ -1,8 +1,10 @@
 #include "Binder.h"
 
+#include "AccessibleText.h"
 #include "Form1.h"
 #include "Layout.h"
 #include "MainWindow.h"
+#include "SheetKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,10 +15,10 @@
 InputBinder::InputBinder(Form1& form, MainWindow& window) : QObject(&window), form_(form), window_(window)
 {
     for (int i = Row::Ones; i <= Row::Chance; ++i)
-        bindToggle(ElementName("chkScore", i), form_.chkScore(i));
+        bindToggle(ElementName("chkScore", i), form_.chkScore(i), true);
     for (int k = FirstDie; k <= LastDie; ++k)
-        bindToggle(ElementName("chkHold", k), form_.chkHold(k));
-    bindToggle("chkBonusPentaro", form_.chkBonusPentaro);
+        bindToggle(ElementName("chkHold", k), form_.chkHold(k), false);
+    bindToggle("chkBonusPentaro", form_.chkBonusPentaro, true);
     bindButton("cmdRoll", &Form1::cmdRoll_Click);
     bindButton("cmdSetScore", &Form1::cmdSetScore_Click);
     bindAction("mnuNew", &Form1::mnuNew_Click);
@@ -26,10 +28,11 @@ InputBinder::InputBinder(Form1& form, MainWindow& window) : QObject(&window), fo
 
 // toggled, not clicked: an assistive tool's Toggle action calls toggle(),
 // which emits only toggled.
-void InputBinder::bindToggle(const QString& name, ToggleButton& element)
+void InputBinder::bindToggle(const QString& name, ToggleButton& element, bool onSheet)
 {
     auto* button = window_.element<QPushButton>(name);
-    connect(button, &QPushButton::toggled, this, [this, &element](bool checked) { toggled(element, checked); });
+    connect(button, &QPushButton::toggled, this,
+            [this, &element, button, onSheet](bool checked) { toggled(element, checked, button, onSheet); });
 }
 
 void InputBinder::bindButton(const QString& name, void (Form1::*handler)())
@@ -51,12 +54,17 @@ void InputBinder::run(void (Form1::*handler)())
     window_.refresh();
 }
 
-void InputBinder::toggled(ToggleButton& element, bool checked)
+void InputBinder::toggled(ToggleButton& element, bool checked, QPushButton* button, bool onSheet)
 {
     // A toggle the model holds shut does not move, whatever the widget did.
-    if (!form_.Rolling() && element.Enabled && element.Visible)
+    const bool pressed = !form_.Rolling() && element.Enabled && element.Visible;
+    if (pressed)
         element.SetValue(checked ? 1 : 0);
     window_.refresh();
+    // A screen reader says only "checked"; the score now in the row's cell
+    // is heard when the focus comes back to it.
+    if (pressed && onSheet && lastInputByKey_)
+        window_.sayAgain(button);
 }
 
 // The top-row digits, R and S, for a player who cannot see where Tab went.
@@ -79,11 +87,16 @@ QPushButton* InputBinder::singleKeyTarget(const QKeyEvent& key) const
 
 // Only keys meant for the game window itself: not while a message box, a
 // menu or anything else of its own has the keyboard.
-bool InputBinder::singleKey(QObject* watched, QEvent* event)
+bool InputBinder::forThisWindow(QObject* watched) const
 {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != &window_ || QApplication::activeModalWidget() ||
-        QApplication::activePopupWidget())
+    return widget && widget->window() == &window_ && !QApplication::activeModalWidget() &&
+           !QApplication::activePopupWidget();
+}
+
+bool InputBinder::singleKey(QObject* watched, QEvent* event)
+{
+    if (!forThisWindow(watched))
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     QPushButton* button = singleKeyTarget(key);
@@ -101,10 +114,63 @@ bool InputBinder::singleKey(QObject* watched, QEvent* event)
     return true;
 }
 
+// Home and End from anywhere but a text box, where they move in the text;
+// the arrows once the focus is on the sheet. Plain keys only: the keypad is
+// the screen reader's.
+bool InputBinder::sheetKey(QObject* watched, QEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!forThisWindow(watched) || !focus)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (key.modifiers() != Qt::NoModifier || focus->inherits("QLineEdit") || focus->inherits("QAbstractScrollArea"))
+        return false;
+    std::vector<SheetSpot> open;
+    for (int i = Row::Ones; i <= Row::Chance; ++i)
+        if (Choosable(form_, RowChoice(i)))
+            open.push_back({window_.element(ElementName("chkScore", i)), {}, false});
+    if (Choosable(form_, BonusChoice))
+        open.push_back({window_.element("chkBonusPentaro"), {}, true});
+    for (SheetSpot& spot : open)
+        spot.rect = spot.widget->geometry();
+    QWidget* target = SheetKeyTarget(key.key(), focus, open);
+    if (!target)
+        return false;
+    if (target != focus)
+        target->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// A key that comes while the focus waits on the holder acts from where the
+// focus was going: the focus goes there first. ShortcutOverride comes first,
+// so the key press itself is then sent there by Qt.
+bool InputBinder::landFirst(QEvent* event)
+{
+    const auto type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !window_.landingPending() ||
+        QApplication::focusWidget() != window_.quietFocus())
+        return false;
+    window_.landNow();
+    QWidget* now = QApplication::focusWidget();
+    if (type != QEvent::KeyPress || !now || now == window_.quietFocus())
+        return false;
+    QCoreApplication::sendEvent(now, event);
+    return true;
+}
+
 bool InputBinder::eventFilter(QObject* watched, QEvent* event)
 {
     if (!form_.Rolling()) {
-        if (event->type() == QEvent::KeyPress && singleKey(watched, event))
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: lastInputByKey_ = true; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: lastInputByKey_ = false; break;
+        default: break;
+        }
+        if (landFirst(event))
+            return true;
+        if (event->type() == QEvent::KeyPress && (singleKey(watched, event) || sheetKey(watched, event)))
             return true;
         return QObject::eventFilter(watched, event);
     }

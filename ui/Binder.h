@@ -7,7 +7,7 @@
 // is ignored: the next refresh() puts the widget back as the model says.
 // Dropping beats queueing: a click queued behind a roll would roll again.
 // It also gives the frequent presses single keys: 1 to 5 hold, R rolls, S
-// sets the score.
+// sets the score; and the score sheet its own (SheetKeys.h).
 
 #include <QObject>
 
@@ -26,14 +26,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindToggle(const QString& name, ToggleButton& element);
+    void bindToggle(const QString& name, ToggleButton& element, bool onSheet);
     void bindButton(const QString& name, void (Form1::*handler)());
     void bindAction(const QString& name, void (Form1::*handler)());
     void run(void (Form1::*handler)());
-    void toggled(ToggleButton& element, bool checked);
+    void toggled(ToggleButton& element, bool checked, QPushButton* button, bool onSheet);
+    bool forThisWindow(QObject* watched) const;
     bool singleKey(QObject* watched, QEvent* event);
     QPushButton* singleKeyTarget(const QKeyEvent& key) const;
+    bool sheetKey(QObject* watched, QEvent* event);
+    bool landFirst(QEvent* event);
 
     Form1& form_;
     MainWindow& window_;
+    bool lastInputByKey_ = false; // the press now being handled came from the keyboard
 };

@@ -113,6 +113,7 @@ MainWindow::MainWindow(const Form1& form, QWidget* parent) : QMainWindow(parent,
     quiet_->setFocusPolicy(Qt::NoFocus); // reached only by setFocus(), never by Tab or a click
     quiet_->setGeometry(0, 0, 0, 0);
     buildMenus();
+    setUpFocus();
     // The frame fits the client area and the menu bar, and nothing can resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -215,18 +216,5 @@ void MainWindow::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    focusFirstInTabOrder();
-}
-
-// The first stop of the Tab round that can take the focus gets it at the
-// first show: with the sheet still disabled that is the fifth die box.
-void MainWindow::focusFirstInTabOrder()
-{
-    for (const QString& name : TabOrder()) {
-        QWidget* w = element(name);
-        if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+    focusAtFirstShow();
 }

@@ -5,9 +5,14 @@
 // model; InputBinder, which the owner of both sets up, passes the player's
 // presses to it.
 
+#include "AccessibleText.h"
+
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <cstdint>
 
 class DieBoxWidget;
 class Form1;
@@ -15,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -36,6 +42,14 @@ public:
     // Holds the focus while the dice move: off the Tab round and nameless,
     // so a screen reader says nothing until the dice are shown.
     QWidget* quietFocus() const { return quiet_; }
+
+    // Takes the focus off w and brings it back, so that a screen reader
+    // speaks w again with its news (a row just chosen says its score).
+    void sayAgain(QWidget* w);
+    // A focus move waiting on the holder happens now: a key pressed meanwhile
+    // acts from where the focus was going.
+    bool landingPending() const { return landingPending_; }
+    void landNow();
 
     void centreOnScreen();
 
@@ -64,10 +78,17 @@ private:
     void findWidgets();
     Cell cell(const QString& name) const;
     void buildMenus();
+    void setUpFocus();
+    void focusAtFirstShow();
+    QWidget* firstInTabOrder() const;
     void focusFirstInTabOrder();
     void copyModel();
     void copyDescriptions();
-    void landAfterRoll();
+    void holdQuiet();
+    void landOn(QWidget* target, bool heldLongEnough);
+    QWidget* afterRollTarget() const;
+    QWidget* choiceWidget(SheetChoice choice) const;
+    void focusMoved(QWidget* old, QWidget* now);
 
     const Form1& form_;
     QHash<QString, QWidget*> elements_;
@@ -75,7 +96,18 @@ private:
     Widgets w_;
     QWidget* quiet_ = nullptr;
     bool shownOnce_ = false;
-    bool rollUnderway_ = false;
-    int lastRollNumber_ = 0;
-    int lastCommitted_ = 0; // rows scored in this game, as of the last refresh
+
+    // Where the game was at the last refresh, to tell what has just happened.
+    std::uint32_t lastRollsMade_ = 0, lastTurnsEnded_ = 0;
+    int lastRollsLeft_ = 3;
+    int lastScored_ = 0; // rows scored in this game
+    SheetMarks marks_;   // as the current turn began
+    QString news_;       // what this turn's start has to say besides the totals
+
+    // The focus waiting on the holder: who had it, since when, and where it goes.
+    QPointer<QWidget> returnee_, landing_;
+    QElapsedTimer heldSince_;
+    bool landingPending_ = false;
+    QTimer* landTimer_ = nullptr;
+    QWidget* greeter_ = nullptr; // says how to play until the focus first leaves it
 };

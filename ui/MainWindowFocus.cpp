@@ -1,58 +1,188 @@
-// Where the focus goes as the game moves on. A screen reader speaks a
-// control's description only when the control gains the focus, so the focus
-// goes to where the news is: the dice after a roll, the totals after Set Score.
+// Where the focus goes as the game moves on, and what the focused control
+// says. A screen reader speaks a control's description only when the control
+// gains the focus, so the focus goes to where the news is: the dice after a
+// roll, the totals and the turn's news after Set Score, a row's score once
+// it is chosen.
 #include "MainWindow.h"
 
 #include "AccessibleText.h"
+#include "DieBoxWidget.h"
 #include "Form1.h"
 #include "Layout.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// A screen reader that lags behind folds the holder's focus and the return
+// into one event, and a return to where it already was says nothing. This
+// long on the holder first, and it has moved on before the focus comes back.
+constexpr int ReturnHoldMs = 300;
+
+// Only real changes go out: each one is an event to every assistive tool.
+void Describe(QWidget* w, const QString& text)
+{
+    if (w->accessibleDescription() != text)
+        w->setAccessibleDescription(text);
+}
+
+} // namespace
+
+void MainWindow::setUpFocus()
+{
+    // Focus frames from the first frame, not only once Tab has been pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    landTimer_ = new QTimer(this);
+    landTimer_->setSingleShot(true);
+    connect(landTimer_, &QTimer::timeout, this, &MainWindow::landNow);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::focusMoved);
+    const Form1& f = form_;
+    lastRollsMade_ = f.RollsMade();
+    lastTurnsEnded_ = f.TurnsEnded();
+    lastRollsLeft_ = f.RollsLeft();
+    marks_ = MarksOf(f);
+}
 
 void MainWindow::refresh()
 {
     const Form1& f = form_;
     const bool rolling = f.Rolling();
-    rollUnderway_ |= rolling;
-    // RollNumber rises only by a roll (a refresh may have missed the roll's
-    // frames) and falls back to 1 only when a turn begins: Set Score or a new game.
-    const bool rolled = !rolling && (rollUnderway_ || (f.RollNumber >= 2 && f.RollNumber > lastRollNumber_));
-    // A new game asked for between two turns leaves RollNumber at 1; the
-    // scored rows going back to none show it.
-    const int committed = CommittedRows(f);
-    const bool newGame = committed == 0 && lastCommitted_ > 0;
-    const bool turnBegun = !rolling && f.RollNumber == 1 && (lastRollNumber_ > 1 || newGame);
-    lastRollNumber_ = f.RollNumber;
-    lastCommitted_ = committed;
+    const bool rolled = !rolling && f.RollsMade() != lastRollsMade_;
+    const bool turnEnded = f.TurnsEnded() != lastTurnsEnded_;
+    // A new game asked for between two turns changes no counter; the scored
+    // rows going back to none show it.
+    const int scored = ScoredRows(f);
+    const bool newGame = scored == 0 && lastScored_ > 0;
+    const bool turnBegun = !rolling && f.RollsLeft() == 3 && (turnEnded || lastRollsLeft_ < 3 || newGame);
+    lastRollsMade_ = f.RollsMade();
+    lastTurnsEnded_ = f.TurnsEnded();
+    lastRollsLeft_ = f.RollsLeft();
+    lastScored_ = scored;
+    if (turnBegun) {
+        news_ = turnEnded ? TurnNews(marks_, f) : QString();
+        marks_ = MarksOf(f);
+    }
 
     // Before copying: a disabled control that has the focus hands it to the
     // next stop of the Tab round, which a screen reader would announce.
     if (rolling || rolled || turnBegun)
-        quiet_->setFocus(Qt::OtherFocusReason);
+        holdQuiet();
     copyModel();
-    if (rolled) {
-        rollUnderway_ = false;
-        landAfterRoll();
-    } else if (turnBegun) {
-        w_.cmdRoll->setFocus(Qt::OtherFocusReason);
+    // Nothing is heard while the dice move, and a flood of changes then
+    // would keep a screen reader busy past the landing.
+    if (!rolling)
+        copyDescriptions();
+    if (rolled)
+        landOn(afterRollTarget(), true); // the roll itself held the focus long enough
+    else if (turnBegun)
+        landOn(w_.cmdRoll, false);
+}
+
+void MainWindow::copyDescriptions()
+{
+    const Form1& f = form_;
+    auto describe = [this](QWidget* w, const QString& text) {
+        Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
+    };
+    describe(w_.cmdRoll, RollDescription(f, news_));
+    for (int i = Row::Ones; i <= Row::Chance; ++i)
+        describe(w_.chkScore[std::size_t(i)], CategoryDescription(f, i));
+    describe(w_.chkBonusPentaro, BonusDescription(f));
+    for (int k = FirstDie; k <= LastDie; ++k) {
+        describe(w_.chkHold[std::size_t(k)], FaceDescription(f, k));
+        describe(w_.picDice[std::size_t(k)], FaceDescription(f, k));
     }
 }
 
-// Roll says the dice; after the third roll the first choice left says them.
-void MainWindow::landAfterRoll()
+// Roll says the dice; after the third roll the choice it lands on says them.
+QWidget* MainWindow::afterRollTarget() const
 {
-    QWidget* target = nullptr;
-    if (w_.cmdRoll->isEnabled()) {
-        target = w_.cmdRoll;
-    } else {
-        const int choice = FirstOpenChoice(form_);
-        if (choice == BonusTarget)
-            target = w_.chkBonusPentaro;
-        else if (choice != NoTarget)
-            target = w_.chkScore[std::size_t(choice)];
+    if (form_.RollsLeft() > 0)
+        return w_.cmdRoll;
+    const std::optional<SheetChoice> choice = ThirdRollLanding(form_);
+    return choice ? choiceWidget(*choice) : nullptr;
+}
+
+QWidget* MainWindow::choiceWidget(SheetChoice choice) const
+{
+    return choice.bonus ? w_.chkBonusPentaro : w_.chkScore[std::size_t(choice.row)];
+}
+
+void MainWindow::holdQuiet()
+{
+    if (focusWidget() != quiet_) {
+        returnee_ = focusWidget();
+        heldSince_.start();
     }
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
+    quiet_->setFocus(Qt::OtherFocusReason);
+}
+
+// target null: the first stop of the Tab round that can take the focus.
+void MainWindow::landOn(QWidget* target, bool heldLongEnough)
+{
+    landing_ = target;
+    landingPending_ = true;
+    const qint64 wait = heldLongEnough || target != returnee_ ? 0 : ReturnHoldMs - heldSince_.elapsed();
+    if (wait > 0)
+        landTimer_->start(int(wait));
+    else
+        landNow();
+}
+
+void MainWindow::landNow()
+{
+    if (!landingPending_)
+        return;
+    landingPending_ = false;
+    landTimer_->stop();
+    if (focusWidget() != quiet_) // the player has moved it meanwhile
+        return;
+    if (landing_ && landing_->isEnabled() && landing_->isVisibleTo(this))
+        landing_->setFocus(Qt::OtherFocusReason);
     else
         focusFirstInTabOrder();
+}
+
+void MainWindow::sayAgain(QWidget* w)
+{
+    if (focusWidget() != w)
+        return;
+    holdQuiet();
+    landOn(w, false);
+}
+
+// The first stop of the Tab round that can take the focus gets it at the
+// first show: with the sheet still disabled that is the fifth die box. It
+// says how to play by keyboard until the focus first leaves it.
+void MainWindow::focusAtFirstShow()
+{
+    greeter_ = firstInTabOrder();
+    copyDescriptions();
+    focusFirstInTabOrder();
+}
+
+void MainWindow::focusMoved(QWidget* old, QWidget* now)
+{
+    if (greeter_ && old == greeter_ && now) {
+        greeter_ = nullptr;
+        copyDescriptions();
+    }
+}
+
+QWidget* MainWindow::firstInTabOrder() const
+{
+    for (const QString& name : TabOrder()) {
+        QWidget* w = element(name);
+        if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
+void MainWindow::focusFirstInTabOrder()
+{
+    if (QWidget* w = firstInTabOrder())
+        w->setFocus(Qt::TabFocusReason);
 }

@@ -85,13 +85,6 @@ void Copy(DieBoxWidget* die, const PictureBox& pic)
     die->setBackColor(ToQColor(pic.BackColor));
 }
 
-// Only real changes go out: each one is an event to every assistive tool.
-void Describe(QWidget* w, const QString& text)
-{
-    if (w->accessibleDescription() != text)
-        w->setAccessibleDescription(text);
-}
-
 } // namespace
 
 void MainWindow::copyModel()
@@ -120,18 +113,4 @@ void MainWindow::copyModel()
     Copy(w_.txtHighName1, f.txtHighName1);
     Copy(w_.txtHighName2, f.txtHighName2);
     Copy(w_.txtHighScore, f.txtHighScore);
-    copyDescriptions();
-}
-
-void MainWindow::copyDescriptions()
-{
-    const Form1& f = form_;
-    Describe(w_.cmdRoll, RollDescription(f));
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
-        Describe(w_.chkScore[std::size_t(i)], CategoryDescription(f, i));
-    Describe(w_.chkBonusPentaro, BonusDescription(f));
-    for (int k = FirstDie; k <= LastDie; ++k) {
-        Describe(w_.chkHold[std::size_t(k)], FaceDescription(f, k));
-        Describe(w_.picDice[std::size_t(k)], FaceDescription(f, k));
-    }
 }

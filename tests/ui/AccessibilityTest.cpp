@@ -129,14 +129,21 @@ void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
         {{6, 6, 6, 6, 2}, 5, "Upper 24, Lower 0, Grand Total 24"},
         {{5, 5, 5, 5, 1}, 4, "Upper 44, Lower 0, Grand Total 44"},
         {{4, 4, 4, 3, 3}, 3, "Upper 56, Lower 0, Grand Total 56"},
-        {{3, 3, 3, 1, 1}, 2, "Upper 100, Lower 0, Grand Total 100"}, // 65 and the bonus of 35
-        {{2, 3, 4, 5, 6}, 10, "Upper 100, Lower 40, Grand Total 140"},
+        {{3, 3, 3, 1, 1}, 2, "Upper 100, Lower 0, Grand Total 100. Upper bonus 35 earned"}, // 65 and 35
+        {{2, 3, 4, 5, 6}, 10, "Upper 100, Lower 40, Grand Total 140"},                      // said once
+        {{4, 4, 4, 4, 4},
+         11,
+         "Upper 100, Lower 90, Grand Total 190. Bonus Pentaro is on the sheet now: each further five of a kind "
+         "can be scored there, on top of Pentaro"},
+        {{1, 1, 2, 2, 6}, 12, "Upper 100, Lower 102, Grand Total 202"},
     };
     for (const auto& turn : turns) {
         t.scriptRoll(turn.dice);
         Key(t, Qt::Key_R);
-        t.w("chkScore_" + QString::number(turn.row))->setFocus();
-        QTest::keyClick(t.w("chkScore_" + QString::number(turn.row)), Qt::Key_Space);
+        QWidget* row = t.w("chkScore_" + QString::number(turn.row));
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_Space);
+        QTRY_COMPARE(QApplication::focusWidget(), row); // back from saying its score
         QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_S); }), (QStringList{"quietFocus", "cmdRoll"}));
         QCOMPARE(Description(t.w("cmdRoll")), QString(turn.totals));
     }
@@ -204,9 +211,9 @@ void AccessibilityTest::descriptionsFollowTheModel()
     QCOMPARE(Description(t.w("chkBonusPentaro")), QString("not rolled yet"));
     t.scriptRoll({2, 2, 2, 2, 2});
     QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
-    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("would show 150"));
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("adds 100: Pentaro 150"));
     QTest::mouseClick(t.w("chkBonusPentaro"), Qt::LeftButton);
-    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("tentative 150"));
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("tentative, adds 100: Pentaro 150"));
     QCOMPARE(Description(t.w("chkScore_11")), QString("scored 50"));
     QCOMPARE(Name(t.w("lblScore_11")), QString("Pentaro score, 150"));
 }
