@@ -3,8 +3,38 @@
 #include "DieFaces.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <array>
+
+namespace {
+
+// The frame stands this far around the box: a pixel of gap, then the line.
+// The dice have three pixels of room below them, more elsewhere.
+constexpr int RingGap = 1, RingWidth = 2, RingMargin = RingGap + RingWidth;
+
+// The focus frame around a die box: a sibling laid over the gap, masked to
+// the ring, so that it covers none of the box and takes no click.
+class FocusRing : public QWidget {
+public:
+    explicit FocusRing(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void surround(const QRect& box)
+    {
+        setGeometry(box.adjusted(-RingMargin, -RingMargin, RingMargin, RingMargin));
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(RingWidth, RingWidth, -RingWidth, -RingWidth))));
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), palette().color(QPalette::Highlight)); }
+};
+
+} // namespace
 
 DieBoxWidget::DieBoxWidget(QWidget* parent) : QWidget(parent)
 {
@@ -37,6 +67,32 @@ void DieBoxWidget::setBackColor(const QColor& color)
 }
 
 QSize DieBoxWidget::sizeHint() const { return {DieFaceSize, DieFaceSize}; }
+
+void DieBoxWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (!parentWidget())
+        return;
+    if (!m_focusRing)
+        m_focusRing = new FocusRing(parentWidget());
+    m_focusRing->setObjectName(objectName() + "_focus");
+    static_cast<FocusRing*>(m_focusRing)->surround(geometry());
+    m_focusRing->show();
+}
+
+void DieBoxWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (m_focusRing)
+        m_focusRing->hide();
+}
+
+void DieBoxWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_focusRing)
+        m_focusRing->hide();
+}
 
 void DieBoxWidget::paintEvent(QPaintEvent*)
 {

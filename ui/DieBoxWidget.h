@@ -1,7 +1,8 @@
 #pragma once
 // A die box: shows a face at its own pixel size in the top-left corner, the
 // back colour everywhere else. Painted by hand so a scaled screen gets hard
-// square pixels (QLabel and icons would smooth them).
+// square pixels (QLabel and icons would smooth them). With the focus, a frame
+// shows in the gap around the box, so the face's pixels stay as they are.
 
 #include <QColor>
 #include <QImage>
@@ -21,8 +22,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    QWidget* m_focusRing = nullptr; // made at the first focus
     int m_pips = 0;
     QImage m_image;
     QColor m_back = Qt::white;

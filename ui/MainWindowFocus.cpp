@@ -165,6 +165,9 @@ void MainWindow::focusAtFirstShow()
 
 void MainWindow::focusMoved(QWidget* old, QWidget* now)
 {
+    // A click clears it, but a keyboard player may click too, and the game
+    // itself moves the focus: the frame shows wherever the focus is.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (greeter_ && old == greeter_ && now) {
         greeter_ = nullptr;
         copyDescriptions();
