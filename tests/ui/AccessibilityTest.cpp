@@ -66,7 +66,11 @@ private slots:
     void singleKeysActLikeClicks();
     void singleKeysDoNothingOnDisabledElements_data();
     void singleKeysDoNothingOnDisabledElements();
-    void singleKeysDuringARollAreDropped();
+    void keysDuringARollAreDropped_data();
+    void keysDuringARollAreDropped();
+    void theFirstOpenRowSaysItsScoreExactly();
+    void aHeldKeyActsOnce_data();
+    void aHeldKeyActsOnce();
 };
 
 void AccessibilityTest::aRollIsSilentThenEndsOnRollWithTheDice()
@@ -289,24 +293,115 @@ void AccessibilityTest::singleKeysDoNothingOnDisabledElements()
     QCOMPARE(Snapshot(t), before);
 }
 
-void AccessibilityTest::singleKeysDuringARollAreDropped()
+// Each key pressed during a roll is dropped: the focus stays on the silent
+// holder, so nothing is heard until the dice are shown, and nothing moves.
+void AccessibilityTest::keysDuringARollAreDropped_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Tab) << int(Qt::ShiftModifier);
+    QTest::newRow("1") << int(Qt::Key_1) << 0;
+    QTest::newRow("5") << int(Qt::Key_5) << 0;
+    QTest::newRow("R") << int(Qt::Key_R) << 0;
+    QTest::newRow("S") << int(Qt::Key_S) << 0;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << 0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+}
+
+void AccessibilityTest::keysDuringARollAreDropped()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     TestWindow t{RealSeams{.clock = true}}; // it looks into the roll from a timer
     Show(t);
     t.scriptRoll({1, 2, 3, 4, 6});
     bool rolling = false;
+    QString focusAfterKey = "(not pressed)", heardAfterKey;
     QTimer::singleShot(150, this, [&] {
         rolling = t.form.Rolling();
-        for (Qt::Key k : {Qt::Key_2, Qt::Key_R, Qt::Key_S, Qt::Key_5})
-            Key(t, k);
+        Key(t, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        Key(t, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        focusAfterKey = FocusName();
+        QWidget* focus = QApplication::focusWidget();
+        heardAfterKey = focus ? Name(focus) + Description(focus) : "(no focus)";
     });
     Key(t, Qt::Key_R);
     QVERIFY(rolling);
+    QCOMPARE(focusAfterKey, QString("quietFocus"));
+    QCOMPARE(heardAfterKey, QString());
     QTest::qWait(50); // nothing was queued behind the roll either
     QCOMPARE(t.form.RollNumber, std::int16_t(2));
     for (int k = 1; k <= 5; ++k)
         QCOMPARE(t.form.chkHold(k).Value(), 0);
+    QCOMPARE(t.form.TurnsEnded(), 0u);
     QCOMPARE(FocusName(), QString("cmdRoll"));
+    QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 1, 2, 3, 4, 6"));
+}
+
+// The first open row says exactly its score after the first and the second
+// roll; only the third roll, which lands on it, adds the dice.
+void AccessibilityTest::theFirstOpenRowSaysItsScoreExactly()
+{
+    TestWindow t;
+    Show(t);
+    t.scriptRoll({1, 1, 1, 2, 2});
+    Key(t, Qt::Key_R);
+    QTest::mouseClick(t.w("chkScore_0"), Qt::LeftButton);
+    Key(t, Qt::Key_S);
+    const struct {
+        std::array<int, 5> dice;
+        const char* said;
+    } rolls[] = {
+        {{2, 2, 5, 6, 1}, "would score 4"},
+        {{2, 3, 2, 2, 1}, "would score 6"},
+        {{4, 2, 4, 2, 4}, "Dice: 4, 2, 4, 2, 4; would score 4"},
+    };
+    for (const auto& roll : rolls) {
+        t.scriptRoll(roll.dice);
+        Key(t, Qt::Key_R);
+        QCOMPARE(Description(t.w("chkScore_1")), QString(roll.said));
+    }
+    QCOMPARE(FocusName(), QString("chkScore_1"));
+}
+
+// Held down, a key repeats; the game acts on its first press only.
+void AccessibilityTest::aHeldKeyActsOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("R") << int(Qt::Key_R);
+    QTest::newRow("S") << int(Qt::Key_S);
+    QTest::newRow("1") << int(Qt::Key_1);
+    QTest::newRow("3") << int(Qt::Key_3);
+    QTest::newRow("5") << int(Qt::Key_5);
+}
+
+void AccessibilityTest::aHeldKeyActsOnce()
+{
+    QFETCH(int, key);
+    TestWindow t;
+    Show(t);
+    t.scriptRoll({2, 3, 4, 5, 6});
+    Key(t, Qt::Key_R);
+    QTest::mouseClick(t.w("chkScore_12"), Qt::LeftButton);
+    for (int r = 0; r < 3; ++r)
+        t.scriptRoll({1, 1, 1, 1, 1}); // rolls that must not come
+    const std::uint32_t rolls = t.form.RollsMade(), turns = t.form.TurnsEnded();
+    // As the X server sends a held key: presses marked as repeats, one release.
+    const QString text = QKeySequence(key).toString().toLower();
+    for (int press = 0; press < 4; ++press) { // an even count: a toggle pressed each time ends up
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text, press > 0);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    const int held = key >= Qt::Key_1 && key <= Qt::Key_5 ? key - Qt::Key_0 : 0;
+    QCOMPARE(t.form.RollsMade() - rolls, key == Qt::Key_R ? 1u : 0u);
+    QCOMPARE(t.form.TurnsEnded() - turns, key == Qt::Key_S ? 1u : 0u);
+    for (int k = 1; k <= 5; ++k)
+        QCOMPARE(t.form.chkHold(k).Value(), k == held ? 1 : 0);
 }
 
 QTEST_MAIN(AccessibilityTest)
