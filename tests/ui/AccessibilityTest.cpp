@@ -71,6 +71,11 @@ private slots:
     void theFirstOpenRowSaysItsScoreExactly();
     void aHeldKeyActsOnce_data();
     void aHeldKeyActsOnce();
+    void sheetKeys_data();
+    void sheetKeys();
+    void aChosenRowSaysItsScore();
+    void theStartSaysTheKeys();
+    void bonusTurnsAreExplained();
 };
 
 void AccessibilityTest::aRollIsSilentThenEndsOnRollWithTheDice()
@@ -402,6 +407,167 @@ void AccessibilityTest::aHeldKeyActsOnce()
     QCOMPARE(t.form.TurnsEnded() - turns, key == Qt::Key_S ? 1u : 0u);
     for (int k = 1; k <= 5; ++k)
         QCOMPARE(t.form.chkHold(k).Value(), k == held ? 1 : 0);
+}
+
+// Home and End from anywhere but a text box, the arrows over the sheet's two
+// columns, wrapping, past the rows that are scored (2's here).
+void AccessibilityTest::sheetKeys_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Home from Roll") << "cmdRoll" << int(Qt::Key_Home) << 0 << "chkScore_0";
+    QTest::newRow("End from Roll") << "cmdRoll" << int(Qt::Key_End) << 0 << "chkScore_12";
+    QTest::newRow("Home from a die box") << "picDice_2" << int(Qt::Key_Home) << 0 << "chkScore_0";
+    QTest::newRow("End from a row") << "chkScore_4" << int(Qt::Key_End) << 0 << "chkScore_12";
+    QTest::newRow("Down past a scored row") << "chkScore_0" << int(Qt::Key_Down) << 0 << "chkScore_2";
+    QTest::newRow("Down wraps to the top") << "chkScore_5" << int(Qt::Key_Down) << 0 << "chkScore_0";
+    QTest::newRow("Up wraps to the bottom") << "chkScore_0" << int(Qt::Key_Up) << 0 << "chkScore_5";
+    QTest::newRow("Up in the right column") << "chkScore_12" << int(Qt::Key_Up) << 0 << "chkScore_11";
+    QTest::newRow("Down from 3 of a kind") << "chkScore_6" << int(Qt::Key_Down) << 0 << "chkScore_7";
+    QTest::newRow("Up from 3 of a kind wraps") << "chkScore_6" << int(Qt::Key_Up) << 0 << "chkScore_12";
+    QTest::newRow("Right across") << "chkScore_3" << int(Qt::Key_Right) << 0 << "chkScore_9";
+    QTest::newRow("Left across") << "chkScore_10" << int(Qt::Key_Left) << 0 << "chkScore_4";
+    QTest::newRow("Right wraps") << "chkScore_8" << int(Qt::Key_Right) << 0 << "chkScore_2";
+    QTest::newRow("Left from Chance, nearest") << "chkScore_12" << int(Qt::Key_Left) << 0 << "chkScore_5";
+    QTest::newRow("Right to an open row") << "chkScore_0" << int(Qt::Key_Right) << 0 << "chkScore_6";
+    QTest::newRow("across to the upper of two") << "chkScore_7" << int(Qt::Key_Left) << 0 << "chkScore_0";
+    QTest::newRow("Home in a text box moves in it") << "txtHighScore" << int(Qt::Key_Home) << 0 << "txtHighScore";
+    QTest::newRow("keypad Home is the screen reader's")
+        << "cmdRoll" << int(Qt::Key_Home) << int(Qt::KeypadModifier) << "cmdRoll";
+    QTest::newRow("Ctrl+End is not End") << "cmdRoll" << int(Qt::Key_End) << int(Qt::ControlModifier) << "cmdRoll";
+}
+
+void AccessibilityTest::sheetKeys()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, to);
+    TestWindow t;
+    Show(t);
+    t.scriptRoll({2, 2, 1, 3, 5});
+    Key(t, Qt::Key_R);
+    QTest::mouseClick(t.w("chkScore_1"), Qt::LeftButton);
+    Key(t, Qt::Key_S);
+    t.scriptRoll({1, 2, 3, 4, 6});
+    Key(t, Qt::Key_R);
+    t.w(from)->setFocus();
+    QTRY_COMPARE(FocusName(), from);
+    Key(t, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(FocusName(), to);
+    QCOMPARE(t.form.RollsMade(), 2u); // the keys only move the focus
+    QCOMPARE(t.form.StateOf(Row::Ones), RowState::Open);
+}
+
+// Space on a row: the focus steps off and comes back, so the row is heard
+// with its score; a key pressed meanwhile acts from the row.
+void AccessibilityTest::aChosenRowSaysItsScore()
+{
+    TestWindow t;
+    Show(t);
+    t.scriptRoll({1, 2, 3, 4, 6});
+    Key(t, Qt::Key_R);
+    Key(t, Qt::Key_End);
+    QCOMPARE(FocusName(), QString("chkScore_12"));
+    QElapsedTimer clock;
+    QStringList trail;
+    auto c = QObject::connect(qApp, &QApplication::focusChanged,
+                              [&](QWidget*, QWidget* now) { trail << (now ? now->objectName() : "(none)"); });
+    clock.start();
+    Key(t, Qt::Key_Space);
+    QTRY_COMPARE(FocusName(), QString("chkScore_12"));
+    const qint64 away = clock.elapsed();
+    QCOMPARE(trail, (QStringList{"quietFocus", "chkScore_12"}));
+    QVERIFY2(away >= 250, qPrintable(QString::number(away))); // long enough for a screen reader to move on
+    QCOMPARE(Description(t.w("chkScore_12")), QString("tentative 16"));
+
+    // Down at once, while the focus is still away: it moves from the row.
+    trail.clear();
+    Key(t, Qt::Key_Space); // taken back
+    Key(t, Qt::Key_Up);
+    QObject::disconnect(c);
+    QCOMPARE(trail, (QStringList{"quietFocus", "chkScore_12", "chkScore_11"}));
+    QCOMPARE(t.form.StateOf(Row::Chance), RowState::Open);
+    QCOMPARE(Description(t.w("chkScore_12")), QString("would score 16"));
+    QTest::qWait(400);
+    QCOMPARE(FocusName(), QString("chkScore_11")); // the pending return did not pull it back
+}
+
+// The first focus says how to play by keyboard, until the focus leaves it.
+void AccessibilityTest::theStartSaysTheKeys()
+{
+    TestWindow t;
+    Show(t);
+    QCOMPARE(FocusName(), QString("picDice_5"));
+    QCOMPARE(Description(t.w("picDice_5")),
+             QString("blank. Keys: R rolls, 1 to 5 hold a die, Home and End go to the first and last open row of the "
+                     "score sheet, the arrow keys move over it, Space chooses, S sets the score"));
+    QCOMPARE(Description(t.w("picDice_4")), QString("blank"));
+    Key(t, Qt::Key_Tab);
+    Key(t, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(FocusName(), QString("picDice_5"));
+    QCOMPARE(Description(t.w("picDice_5")), QString("blank"));
+}
+
+// A whole sheet scored with the bonus still open: the bonus turns, and what
+// the bonus says with and without a five of a kind.
+void AccessibilityTest::bonusTurnsAreExplained()
+{
+    TestWindow t;
+    Show(t);
+    const struct {
+        std::array<int, 5> dice;
+        int row;
+    } turns[] = {
+        {{3, 3, 3, 3, 3}, 11}, {{1, 1, 1, 2, 2}, 0}, {{2, 2, 2, 1, 1}, 1}, {{3, 3, 3, 1, 1}, 2},
+        {{4, 4, 4, 1, 1}, 3},  {{5, 5, 5, 1, 1}, 4}, {{6, 6, 6, 1, 1}, 5}, {{6, 6, 6, 5, 1}, 6},
+        {{6, 6, 6, 6, 1}, 7},  {{2, 2, 3, 3, 3}, 8}, {{1, 2, 3, 4, 6}, 9}, {{2, 3, 4, 5, 6}, 10},
+    };
+    for (const auto& turn : turns) {
+        t.scriptRoll(turn.dice);
+        Key(t, Qt::Key_R);
+        QTest::mouseClick(t.w("chkScore_" + QString::number(turn.row)), Qt::LeftButton);
+        Key(t, Qt::Key_S);
+    }
+    // With rows still open, an empty bonus fills none of them.
+    t.scriptRoll({1, 1, 2, 2, 5});
+    Key(t, Qt::Key_R);
+    QCOMPARE(Description(t.w("chkBonusPentaro")),
+             QString("no five of a kind: adds nothing, and Set Score then uses the bonus up and fills no row"));
+    QTest::mouseClick(t.w("chkScore_12"), Qt::LeftButton);
+    Key(t, Qt::Key_S);
+    QCOMPARE(Description(t.w("cmdRoll")),
+             QString("Upper 98, Lower 205, Grand Total 303. Bonus turn: every row is scored, only Bonus Pentaro is "
+                     "left. A five of a kind scores there again; Set Score without one ends the game"));
+
+    // Five of a kind on the third roll: the focus lands on the bonus, which says what it adds.
+    for (std::array<int, 5> dice : {std::array{1, 2, 3, 4, 6}, {2, 2, 3, 4, 5}, {5, 5, 5, 5, 5}}) {
+        t.scriptRoll(dice);
+        Key(t, Qt::Key_R);
+    }
+    QCOMPARE(FocusName(), QString("chkBonusPentaro"));
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("Dice: 5, 5, 5, 5, 5; adds 100: Pentaro 150"));
+    Key(t, Qt::Key_Space);
+    QTRY_COMPARE(FocusName(), QString("chkBonusPentaro"));
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("tentative, adds 100: Pentaro 150"));
+    Key(t, Qt::Key_S);
+    QCOMPARE(Description(t.w("cmdRoll")),
+             QString("Upper 98, Lower 305, Grand Total 403. Bonus turn: every row is scored, only Bonus Pentaro is "
+                     "left. A five of a kind scores there again; Set Score without one ends the game"));
+
+    // No five of a kind: it adds nothing and ends the game.
+    t.scriptRoll({1, 2, 2, 4, 6});
+    Key(t, Qt::Key_R);
+    QCOMPARE(Description(t.w("chkBonusPentaro")),
+             QString("no five of a kind: adds nothing, and Set Score then uses the bonus up and ends the game"));
+    Key(t, Qt::Key_Home); // only the bonus is open
+    QCOMPARE(FocusName(), QString("chkBonusPentaro"));
+    Key(t, Qt::Key_Space);
+    QTRY_COMPARE(FocusName(), QString("chkBonusPentaro"));
+    QCOMPARE(Description(t.w("chkBonusPentaro")),
+             QString("tentative, adds nothing: Set Score uses the bonus up and ends the game"));
 }
 
 QTEST_MAIN(AccessibilityTest)
