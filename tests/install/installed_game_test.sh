@@ -23,6 +23,10 @@ trap cleanup EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 chmod -R a-w "$prefix"
+# What the install folder holds, by name and content, to tell afterwards
+# whether the game wrote into it.
+inventory() { (cd "$prefix" && find . -printf '%y %p\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} + | LC_ALL=C sort); }
+inventory >"$work/installed.before"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
 mkdir -p "$HOME"
 # A runtime folder of its own: its accessibility bus would otherwise take the
@@ -77,7 +81,9 @@ if [ ! -s "$work/maps" ]; then
 elif ! grep -qF " $module" "$work/maps"; then
     fail "the sound module was not loaded from $module; loaded: $(grep -o '/[^ ]*pentaro_sound[^ ]*' "$work/maps" | sort -u)"
 fi
-[ -z "$(find "$prefix" -newer "$work/install.log" -print -quit)" ] || fail "the game wrote into its install folder"
+inventory >"$work/installed.after"
+diff "$work/installed.before" "$work/installed.after" >"$work/installed.diff" ||
+    fail "the game wrote into its install folder: $(head -c 1000 "$work/installed.diff")"
 
 # Last, as it needs the record's location rule: a record game lands in the user's data folder.
 score=$(sed -n 's/^Game over, you have \([0-9]*\) points!.*/\1/p' "$work/boxes.txt")
