@@ -38,8 +38,8 @@ TEST_F(GameTest, StateInGameTermsFollowsTheGame)
         {"bonus scored: it may be scored again", [&] { setScore(); }, R::Scored, R::Open, R::Open, B::Available, 3, 2,
          2},
         {"a roll of a straight", [&] { roll(straight); }, R::Scored, R::Open, R::Open, B::Available, 2, 3, 2},
-        {"bonus tried without five of a kind", [&] { pressBonus(); }, R::Scored, R::Open, R::Open, B::Tentative, 2,
-         3, 2},
+        {"bonus tried without five of a kind", [&] { pressBonus(); }, R::Scored, R::Open, R::Open, B::Tentative, 2, 3,
+         2},
         {"Chance tried withdraws the bonus", [&] { press(Row::Chance); }, R::Scored, R::Tentative, R::Open,
          B::Available, 2, 3, 2},
         {"second roll withdraws Chance", [&] { roll(straight); }, R::Scored, R::Open, R::Open, B::Available, 1, 4, 2},
@@ -51,8 +51,7 @@ TEST_F(GameTest, StateInGameTermsFollowsTheGame)
              setScore();
          },
          R::Scored, R::Open, R::Open, B::Spent, 3, 5, 3},
-        {"and it stays spent on the next roll", [&] { roll(five4s); }, R::Scored, R::Open, R::Open, B::Spent, 2, 6,
-         3},
+        {"and it stays spent on the next roll", [&] { roll(five4s); }, R::Scored, R::Open, R::Open, B::Spent, 2, 6, 3},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
