@@ -21,7 +21,8 @@ struct Platform {
     Sound& sound;
     FrameClock& clock;
     TextMeasure& text;
-    Program& program;
+    RollSoundLocation& rollSoundLocation;
+    ProgramEnd& programEnd;
     HighScoreStore& store;
 };
 

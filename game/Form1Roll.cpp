@@ -18,7 +18,7 @@ void Form1::cmdRoll_Click()
         // The Pentaro row is disabled after the pass only when it is committed.
         if (chkBonusPentaro.Value() == 0 && !chkScore(Row::Pentaro).Enabled)
             chkBonusPentaro.Enabled = true;
-        PlayRollSound(platform_.program, platform_.sound);
+        PlayRollSound(platform_.rollSoundLocation, platform_.sound);
         AnimateRoll();
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = true;
@@ -31,7 +31,7 @@ void Form1::cmdRoll_Click()
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = false;
         CategoryPass();
-        PlayRollSound(platform_.program, platform_.sound);
+        PlayRollSound(platform_.rollSoundLocation, platform_.sound);
         AnimateRoll();
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k) {
             chkHold(k).Enabled = false;

@@ -99,5 +99,5 @@ void Form1::EndGame()
     if (answer == AnswerYes)
         BeginNewGame();
     else
-        platform_.program.End();
+        platform_.programEnd.End();
 }

@@ -127,7 +127,7 @@ TEST_F(GameTest, NewGameAnsweredYesResetsTheSheetButKeepsTheDice)
 TEST_F(GameTest, ExitEndsAtOnceWithoutAsking)
 {
     form->mnuExit_Click();
-    EXPECT_TRUE(fake.program.ended);
+    EXPECT_TRUE(fake.programEnd.ended);
     EXPECT_TRUE(fake.dialogs.boxes.empty());
     EXPECT_EQ(fake.store.saves, 0);
 }

@@ -212,7 +212,7 @@ TEST_F(SetScoreTest, TheLastRowEndsTheGameWhenNoBonusIsOpen)
     EXPECT_EQ(fake.dialogs.boxes[1].prompt, "Would you like to play again?");
     EXPECT_EQ(fake.dialogs.boxes[1].style, MsgBoxStyle::YesNoQuestion);
     EXPECT_EQ(fake.dialogs.boxes[1].title, "Pentaro");
-    EXPECT_TRUE(fake.program.ended);
+    EXPECT_TRUE(fake.programEnd.ended);
     EXPECT_EQ(fake.store.files[path].Name, "Ann");
     EXPECT_EQ(fake.store.files[path].Score, fullSheetTotal);
     // The window keeps the old record on show.
@@ -233,7 +233,7 @@ TEST_F(SetScoreTest, ANewRecordShowsInTheNextGame)
     EXPECT_EQ(fake.dialogs.inputs[0].defaultText, "Bob"); // accepted unchanged
     EXPECT_EQ(fake.store.files[path].Name, "Bob");
     EXPECT_EQ(fake.store.files[path].Score, 278);
-    EXPECT_FALSE(fake.program.ended);
+    EXPECT_FALSE(fake.programEnd.ended);
     EXPECT_EQ(form->txtHighScore.Text, "278");
     EXPECT_EQ(form->txtHighName2.Text, "Bob");
     EXPECT_EQ(form->lblTotalScore.Caption, "0");
@@ -248,7 +248,7 @@ TEST_F(SetScoreTest, AnEqualScoreKeepsTheRecord)
     play(fullSheet);
     EXPECT_TRUE(fake.dialogs.inputs.empty());
     EXPECT_EQ(fake.store.saves, 0);
-    EXPECT_TRUE(fake.program.ended);
+    EXPECT_TRUE(fake.programEnd.ended);
 }
 
 // The record is compared through its text, as the cells are: a score with no
@@ -337,7 +337,7 @@ TEST_F(SetScoreTest, ARecordThatCannotBeSavedIsReportedAndTheGameGoesOn)
     EXPECT_EQ(fake.dialogs.boxes[1].title, "HIGH SCORE");
     EXPECT_EQ(fake.dialogs.boxes[1].style, MsgBoxStyle::OkExclamation);
     EXPECT_EQ(fake.dialogs.boxes[2].prompt, "Would you like to play again?");
-    EXPECT_FALSE(fake.program.ended);
+    EXPECT_FALSE(fake.programEnd.ended);
     EXPECT_EQ(form->txtHighScore.Text, "0");
 }
 

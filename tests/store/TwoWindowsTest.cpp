@@ -75,8 +75,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        form = std::make_unique<Form1>(
-            Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text, fake.program, store});
+        form = std::make_unique<Form1>(Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text,
+                                                fake.rollSoundLocation, fake.programEnd, store});
         form->Form_Load();
     }
 

@@ -222,7 +222,7 @@ void LayoutTest::fileMenuAndSwitchedOffOptions()
     QVERIFY(!choices[0]->isChecked() && choices[1]->isChecked() && !choices[2]->isChecked());
 
     file[2]->trigger();
-    QVERIFY(t.fake.program.ended);
+    QVERIFY(t.fake.programEnd.ended);
 }
 
 void LayoutTest::accessibleNamesSayWhatEachIs()
