@@ -1,6 +1,5 @@
 // Starts the game.
 #include "CommandLine.h"
-#include "ExitWithoutLibraryTeardown.h"
 #include "Game.h"
 
 #include <QApplication>
@@ -34,5 +33,5 @@ int main(int argc, char* argv[])
         game.start();
         code = app.exec();
     }
-    ExitWithoutLibraryTeardown(code); // the last roll's sound may just be ending
+    return code;
 }

@@ -46,7 +46,7 @@ std::optional<SheetChoice> ThirdRollLanding(const Form1& form)
     const bool bonusOpen = Choosable(form, BonusChoice);
     if (bonusOpen && BonusGain(form) > 0)
         return BonusChoice;
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
+    for (int i = Row::Ones; i < CategoryCount; ++i)
         if (Choosable(form, RowChoice(i)))
             return RowChoice(i);
     if (bonusOpen)
@@ -152,7 +152,7 @@ QString CellName(const QString& role, const Label& cell)
 int ScoredRows(const Form1& form)
 {
     int n = 0;
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
+    for (int i = Row::Ones; i < CategoryCount; ++i)
         n += form.StateOf(std::int16_t(i)) == RowState::Scored;
     return n;
 }

@@ -14,7 +14,7 @@
 
 InputBinder::InputBinder(Form1& form, MainWindow& window) : QObject(&window), form_(form), window_(window)
 {
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
+    for (int i = Row::Ones; i < CategoryCount; ++i)
         bindToggle(ElementName("chkScore", i), form_.chkScore(i), true);
     for (int k = FirstDie; k <= LastDie; ++k)
         bindToggle(ElementName("chkHold", k), form_.chkHold(k), false);
@@ -126,7 +126,7 @@ bool InputBinder::sheetKey(QObject* watched, QEvent* event)
     if (key.modifiers() != Qt::NoModifier || focus->inherits("QLineEdit") || focus->inherits("QAbstractScrollArea"))
         return false;
     std::vector<SheetSpot> open;
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
+    for (int i = Row::Ones; i < CategoryCount; ++i)
         if (Choosable(form_, RowChoice(i)))
             open.push_back({window_.element(ElementName("chkScore", i)), {}, false});
     if (Choosable(form_, BonusChoice))

@@ -6,6 +6,7 @@
 // presses to it.
 
 #include "AccessibleText.h"
+#include "Scoring.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -63,8 +64,8 @@ private:
     };
     // Every widget refresh() writes, found once by name after building.
     struct Widgets {
-        std::array<QPushButton*, 13> chkScore{};
-        std::array<Cell, 13> lblScore{};
+        std::array<QPushButton*, CategoryCount> chkScore{};
+        std::array<Cell, CategoryCount> lblScore{};
         QPushButton* chkBonusPentaro = nullptr;
         Cell lblTopSubScore, lblBonusScore, lblTopScore, lblBottomScore, lblTotalScore;
         QPushButton *cmdRoll = nullptr, *cmdSetScore = nullptr;

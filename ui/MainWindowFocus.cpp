@@ -87,7 +87,7 @@ void MainWindow::copyDescriptions()
         Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
     };
     describe(w_.cmdRoll, RollDescription(f, news_));
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
+    for (int i = Row::Ones; i < CategoryCount; ++i)
         describe(w_.chkScore[std::size_t(i)], CategoryDescription(f, i));
     describe(w_.chkBonusPentaro, BonusDescription(f));
     for (int k = FirstDie; k <= LastDie; ++k) {

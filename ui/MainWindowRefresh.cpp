@@ -90,7 +90,7 @@ void Copy(DieBoxWidget* die, const PictureBox& pic)
 void MainWindow::copyModel()
 {
     const Form1& f = form_;
-    for (int i = Row::Ones; i <= Row::Chance; ++i) {
+    for (int i = Row::Ones; i < CategoryCount; ++i) {
         const auto n = std::size_t(i);
         Copy(w_.chkScore[n], f.chkScore(i));
         Copy(w_.lblScore[n].label, w_.lblScore[n].role, f.lblScore(i));
