@@ -87,6 +87,7 @@ private:
     void copyDescriptions();
     void holdQuiet();
     void landOn(QWidget* target, bool heldLongEnough);
+    void cancelLanding();
     QWidget* afterRollTarget() const;
     QWidget* choiceWidget(SheetChoice choice) const;
     void focusMoved(QWidget* old, QWidget* now);

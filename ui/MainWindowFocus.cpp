@@ -9,6 +9,7 @@
 #include "DieBoxWidget.h"
 #include "Form1.h"
 #include "Layout.h"
+#include "Rules.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -16,10 +17,18 @@
 
 namespace {
 
-// A screen reader that lags behind folds the holder's focus and the return
-// into one event, and a return to where it already was says nothing. This
-// long on the holder first, and it has moved on before the focus comes back.
+// A screen reader drops a focus event when the next one is already queued
+// behind it. Were the holder's dropped, the screen reader would still be on
+// the control before it: a return there would be no news (a silent roll),
+// and that control's own changes would be spoken (a toggle popping up). So
+// the focus stays this long on the holder before it lands; measured, the
+// screen reader needs about 250 ms there, and more while the window floods
+// it with changes, which is why nothing is described while the dice move.
 constexpr int ReturnHoldMs = 300;
+// Frame f of a roll ends f steps after the previous one: the dice move for
+// the sum of the steps, and the holder has the focus all that time.
+constexpr double RollSeconds = RollFrameStep * RollFrames * (RollFrames + 1) / 2;
+static_assert(RollSeconds * 1000 > ReturnHoldMs, "a roll holds the focus for longer than the hold");
 
 // Only real changes go out: each one is an event to every assistive tool.
 void Describe(QWidget* w, const QString& text)
@@ -75,7 +84,7 @@ void MainWindow::refresh()
     if (!rolling)
         copyDescriptions();
     if (rolled)
-        landOn(afterRollTarget(), true); // the roll itself held the focus long enough
+        landOn(afterRollTarget(), true); // the dice moved for longer than the hold
     else if (turnBegun)
         landOn(w_.cmdRoll, false);
 }
@@ -112,6 +121,9 @@ QWidget* MainWindow::choiceWidget(SheetChoice choice) const
 
 void MainWindow::holdQuiet()
 {
+    // A landing still waiting is decided anew when this hold ends: the
+    // control it was for may be shut by then (Roll, while the dice move).
+    cancelLanding();
     if (focusWidget() != quiet_) {
         returnee_ = focusWidget();
         heldSince_.start();
@@ -124,19 +136,24 @@ void MainWindow::landOn(QWidget* target, bool heldLongEnough)
 {
     landing_ = target;
     landingPending_ = true;
-    const qint64 wait = heldLongEnough || target != returnee_ ? 0 : ReturnHoldMs - heldSince_.elapsed();
+    const qint64 wait = heldLongEnough ? 0 : ReturnHoldMs - heldSince_.elapsed();
     if (wait > 0)
         landTimer_->start(int(wait));
     else
         landNow();
 }
 
+void MainWindow::cancelLanding()
+{
+    landingPending_ = false;
+    landTimer_->stop();
+}
+
 void MainWindow::landNow()
 {
     if (!landingPending_)
         return;
-    landingPending_ = false;
-    landTimer_->stop();
+    cancelLanding();
     if (focusWidget() != quiet_) // the player has moved it meanwhile
         return;
     if (landing_ && landing_->isEnabled() && landing_->isVisibleTo(this))
@@ -160,6 +177,7 @@ void MainWindow::focusAtFirstShow()
 {
     greeter_ = firstInTabOrder();
     copyDescriptions();
+    cancelLanding(); // the game's start, before the show, asked for Roll
     focusFirstInTabOrder();
 }
 

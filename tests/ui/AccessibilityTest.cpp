@@ -40,13 +40,16 @@ void Key(TestWindow& t, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QTest::keyClick(t.window.windowHandle(), key, modifiers);
 }
 
-// Every widget that gains the focus while f runs, in order.
-template <class F> QStringList FocusTrail(F f)
+// Every widget that gains the focus while f runs and until the focus has
+// landed (it may wait on the holder a moment), in order.
+template <class F> QStringList FocusTrail(TestWindow& t, F f)
 {
     QStringList trail;
     auto c = QObject::connect(qApp, &QApplication::focusChanged,
                               [&](QWidget*, QWidget* now) { trail << (now ? now->objectName() : "(none)"); });
     f();
+    if (!QTest::qWaitFor([&] { return !t.window.landingPending(); }, 2000))
+        trail << "(still waiting to land)";
     QObject::disconnect(c);
     return trail;
 }
@@ -74,6 +77,7 @@ private slots:
     void sheetKeys_data();
     void sheetKeys();
     void aChosenRowSaysItsScore();
+    void aWaitingReturnGivesWayToARoll();
     void theStartSaysTheKeys();
     void bonusTurnsAreExplained();
 };
@@ -87,7 +91,7 @@ void AccessibilityTest::aRollIsSilentThenEndsOnRollWithTheDice()
     t.scriptRoll({2, 2, 1, 2, 3});
     QString focusMidRoll;
     QTimer::singleShot(150, this, [&] { focusMidRoll = FocusName(); });
-    const QStringList trail = FocusTrail([&] { Key(t, Qt::Key_R); });
+    const QStringList trail = FocusTrail(t, [&] { Key(t, Qt::Key_R); });
     QCOMPARE(t.form.RollNumber, std::int16_t(2));
     QCOMPARE(focusMidRoll, QString("quietFocus"));
     // The holder, then Roll: no stop of the Tab round was passed on the way.
@@ -98,7 +102,7 @@ void AccessibilityTest::aRollIsSilentThenEndsOnRollWithTheDice()
 
     // The second roll from Roll itself, with Space, ends there too.
     t.scriptRoll({4, 4, 4, 4, 4});
-    QCOMPARE(FocusTrail([&] { QTest::keyClick(t.w("cmdRoll"), Qt::Key_Space); }),
+    QCOMPARE(FocusTrail(t, [&] { QTest::keyClick(t.w("cmdRoll"), Qt::Key_Space); }),
              (QStringList{"quietFocus", "cmdRoll"}));
     QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 4, 4, 4, 4, 4"));
 }
@@ -153,7 +157,7 @@ void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
         row->setFocus();
         QTest::keyClick(row, Qt::Key_Space);
         QTRY_COMPARE(QApplication::focusWidget(), row); // back from saying its score
-        QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_S); }), (QStringList{"quietFocus", "cmdRoll"}));
+        QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_S); }), (QStringList{"quietFocus", "cmdRoll"}));
         QCOMPARE(Description(t.w("cmdRoll")), QString(turn.totals));
     }
 }
@@ -183,7 +187,7 @@ void AccessibilityTest::aNewGameEndsOnRollWithTheTotals()
     t.w("picDice_3")->setFocus(); // the player looked round the dice
     QTRY_COMPARE(FocusName(), QString("picDice_3"));
     t.fake.dialogs.answers = {AnswerYes};
-    const QStringList trail = FocusTrail([&] { Key(t, Qt::Key_F2); });
+    const QStringList trail = FocusTrail(t, [&] { Key(t, Qt::Key_F2); });
     QCOMPARE(t.fake.dialogs.boxes.size(), std::size_t(1)); // the question was asked
     QCOMPARE(trail, (QStringList{"quietFocus", "cmdRoll"}));
     QCOMPARE(Description(t.w("cmdRoll")), QString("Upper 0, Lower 0, Grand Total 0"));
@@ -493,6 +497,28 @@ void AccessibilityTest::aChosenRowSaysItsScore()
     QCOMPARE(Description(t.w("chkScore_12")), QString("would score 16"));
     QTest::qWait(400);
     QCOMPARE(FocusName(), QString("chkScore_11")); // the pending return did not pull it back
+}
+
+// A return still waiting on the holder when a roll begins is dropped: fired
+// while the dice move, Roll being shut, it sent the focus to the first stop
+// of the Tab round, and a screen reader said "1's" in the middle of the roll.
+void AccessibilityTest::aWaitingReturnGivesWayToARoll()
+{
+    TestWindow t{RealSeams{.clock = true}}; // the dice move for longer than the return waits
+    Show(t);
+    // The game's start asked for Roll before the window was shown; the first show decides.
+    QVERIFY(!t.window.landingPending());
+    t.scriptRoll({1, 2, 3, 4, 6});
+    QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_R); }), (QStringList{"quietFocus", "cmdRoll"}));
+
+    Key(t, Qt::Key_End);
+    Key(t, Qt::Key_Space);
+    QVERIFY(t.window.landingPending()); // the chosen row waits to say its score
+    t.scriptRoll({6, 6, 6, 6, 6});
+    // A click on Roll, not a key: nothing lands the waiting return first.
+    const QStringList trail = FocusTrail(t, [&] { QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton); });
+    QCOMPARE(trail, (QStringList{"cmdRoll", "quietFocus", "cmdRoll"}));
+    QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 6, 6, 6, 6, 6"));
 }
 
 // The first focus says how to play by keyboard, until the focus leaves it.
