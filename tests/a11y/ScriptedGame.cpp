@@ -1,7 +1,8 @@
 // The game window on known dice, for the tests that drive it from outside
 // (over the accessibility bus, and with a screen reader listening).
 // PENTARO_ROLLS lists the faces of each roll in turn, "22123 00226": a roll
-// ends with each die that is not held on its digit. Dialogs answer No.
+// ends with each die that is not held on its digit. Dialogs answer No, or Yes
+// with PENTARO_PLAY_AGAIN=1: a game over then starts the next game.
 #include "TestWindow.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
     }
 
     TestWindow t{RealSeams{.clock = true}}; // driven from outside, it rolls as the game does
+    if (qEnvironmentVariable("PENTARO_PLAY_AGAIN") == "1")
+        t.fake.dialogs.defaultYesNo = AnswerYes;
     // pressed comes before clicked, which rolls: a key (R, Space) or a click
     // alike script the draws with the holds as they stand.
     QObject::connect(t.w<QPushButton>("cmdRoll"), &QPushButton::pressed, [&] {

@@ -61,8 +61,9 @@ def states(obj):
 
 
 class Game:
-    def __init__(self, executable, rolls, force_accessibility=True):
-        env = dict(os.environ, PENTARO_ROLLS=" ".join(rolls), QT_QPA_PLATFORM="xcb")
+    def __init__(self, executable, rolls, force_accessibility=True, play_again=False):
+        env = dict(os.environ, PENTARO_ROLLS=" ".join(rolls), QT_QPA_PLATFORM="xcb",
+                   PENTARO_PLAY_AGAIN="1" if play_again else "0")
         # Without a screen reader running Qt keeps its bridge off unless told.
         if force_accessibility:
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"

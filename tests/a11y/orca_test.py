@@ -1,9 +1,14 @@
-"""With the real screen reader: one turn played by keyboard alone (roll, hold
-two dice, roll, choose Chance, Set Score), and what the player hears after
-each key. Orca writes every utterance to its debug file with a time stamp;
-the file is a terminal here, so Orca writes it line by line as it speaks and
-the test follows it live: each key waits until Orca has said what it should.
-Usage: orca_test.py PATH/TO/ScriptedGame (under scripts/with-test-env)."""
+"""With the real screen reader: whole games played by keyboard alone on known
+dice, and what the player hears after each key. The game reaches the bonus:
+Pentaro scored, the bonus coming to the sheet, a press on it that pays and
+one that would not, five of a kind on the third roll, the upper bonus, the
+bonus turns at the end. Orca writes every utterance to its debug file with a
+time stamp; the file is a terminal here, so Orca writes it line by line as it
+speaks and the test follows it live: each key waits until Orca has said what
+it should, and what it says must be exactly that.
+Usage: orca_test.py PATH/TO/ScriptedGame (under scripts/with-test-env).
+PENTARO_ORCA_GAMES (default 1) games are played in one window, one after the other;
+PENTARO_ORCA_KEEP=1 keeps Orca's debug output after a pass too (a failure always keeps it)."""
 
 import datetime
 import os
@@ -15,6 +20,7 @@ import tempfile
 import threading
 import time
 import tty
+from collections import Counter
 
 import driver
 from driver import check
@@ -23,7 +29,8 @@ from driver import check
 UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d+) - SPEECH OUTPUT: '(.*)'\s*(\{[^{}]*\})?\s*$")
 
 # A key echo ("r", "left shift") is not news, nor Orca's goodbye; everything else is.
-ECHOES = {"r", "s", "1", "2", "space", "tab", "shift", "left shift", "screen reader off."}
+ECHOES = {"r", "s", "1", "2", "3", "4", "5", "space", "tab", "shift", "left shift", "home", "end", "up", "down",
+          "left", "right", "screen reader off."}
 
 
 def seconds_of_day():
@@ -46,6 +53,8 @@ class Orca:
         self.all = []   # every utterance, (seconds of day, text)
         self.news = []  # the same without key echoes
         self.lock = threading.Lock()
+        # Orca's whole debug output, kept for a failure's post-mortem.
+        self.log = open(os.path.join(self.dir, "orca-debug.log"), "wb")
         # Python writes a file that is a terminal line by line, not in 8 KB blocks.
         # The test keeps its own end of the terminal open: reading fails once no one holds it.
         self.master, self.slave = os.openpty()
@@ -74,6 +83,7 @@ class Orca:
                 return
             if not chunk:
                 return
+            self.log.write(chunk)
             pending += chunk
             *lines, pending = pending.split(b"\n")
             for line in lines:
@@ -103,66 +113,227 @@ class Orca:
             self.process.wait()
         os.close(self.slave)
         os.close(self.master)
+        self.reader.join(timeout=5)
+        self.log.close()
         self.err.close()
 
 
-# The window taking the keyboard: its title, then the first stop of the Tab round.
-WINDOW_SHOWN = ["Pentaro frame.", "Die 5.", "blank."]
+# --- what the player should hear, worked out here and not asked of the game
 
-# Each key of the turn, what it should make Orca say, and how the test sees
-# over the accessibility bus that the game has done its part.
-FACES_AFTER_SECOND_ROLL = [2, 2, 2, 2, 6]
-TURN = [
-    ("R", ["r"], ["Roll [2] push button.", "Dice: 2, 2, 1, 2, 3."], "Roll [2]"),  # the dice, once, nothing else
-    ("1", ["1"], ["Hold die 1 check box checked.", "shows 2."], "Hold die 1"),
-    ("2", ["2"], ["Hold die 2 check box checked.", "shows 2."], "Hold die 2"),
-    ("R again", ["r"], ["Roll [1] push button.", "Dice: 2, 2, 2, 2, 6."], "Roll [1]"),
-] + [
-    (f"Shift+Tab {n}", ["shift+Tab"], [f"Die {n}.", f"shows {FACES_AFTER_SECOND_ROLL[n - 1]}."], f"Die {n}")
-    for n in range(1, 6)
-] + [
-    ("Shift+Tab to Chance", ["shift+Tab"], ["Chance check box not checked.", "would score 14."], "Chance"),
-    ("Space", ["space"], ["checked"], None),
-    ("S", ["s"], ["Roll [3] push button.", "Upper 0, Lower 14, Grand Total 14."], "Roll [3]"),
-]
+CAPTIONS = ["1's", "2's", "3's", "4's", "5's", "6's", "3 of a kind", "4 of a kind", "Full house",
+            "Small Straight", "Large Straight", "Pentaro", "Chance"]
+ONES, TWOS, THREES, FOURS, FIVES, SIXES, THREE_K, FOUR_K, FULL_HOUSE, SMALL, LARGE, PENTARO, CHANCE = range(13)
+
+
+def score(dice, row):
+    counts = Counter(dice)
+    most = max(counts.values())
+    faces = set(dice)
+    if row <= SIXES:
+        return (row + 1) * counts[row + 1]
+    return {
+        THREE_K: sum(dice) if most >= 3 else 0,
+        FOUR_K: sum(dice) if most >= 4 else 0,
+        FULL_HOUSE: 25 if sorted(counts.values()) == [2, 3] else 0,
+        SMALL: 30 if any(run <= faces for run in ({1, 2, 3, 4}, {2, 3, 4, 5}, {3, 4, 5, 6})) else 0,
+        LARGE: 40 if faces in ({1, 2, 3, 4, 5}, {2, 3, 4, 5, 6}) else 0,
+        PENTARO: 50 if most == 5 else 0,
+        CHANCE: sum(dice),
+    }[row]
+
+
+def dice_text(dice):
+    return "Dice: " + ", ".join(str(d) for d in dice)
+
+
+KEYS_HELP = ("Keys: R rolls, 1 to 5 hold a die, Home and End go to the first and last open row of the score sheet, "
+             "the arrow keys move over it, Space chooses, S sets the score.")
+BONUS_ON_SHEET = "Bonus Pentaro is on the sheet now: each further five of a kind can be scored there, on top of Pentaro"
+BONUS_TURN = ("Bonus turn: every row is scored, only Bonus Pentaro is left. A five of a kind scores there again; "
+              "Set Score without one ends the game")
+
+
+class Script:
+    """One game as a list of steps: (label, X key names, what Orca says), and
+    the faces of each roll in order, for the game's random seam."""
+
+    def __init__(self):
+        self.steps = []
+        self.rolls = []
+        self.dice = None
+        self.held = set()
+        self.rolls_left = 3
+
+    def step(self, label, key, heard):
+        self.steps.append((label, key, heard))
+
+    def roll(self, faces):
+        """R; the dice not held end on faces (a string of five digits, a held die's digit unused)."""
+        self.rolls.append(faces)
+        self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
+        self.rolls_left -= 1
+        if self.rolls_left:
+            self.step(f"R to {self.dice}", "r", [f"Roll [{self.rolls_left}] push button.", dice_text(self.dice) + "."])
+
+    def third_roll_on(self, faces, name, says):
+        """The third R: the focus lands on a choice, which says the dice first."""
+        self.roll(faces)
+        self.step(f"the third R to {self.dice}", "r",
+                  [f"{name} check box not checked.", f"{dice_text(self.dice)}; {says}."])
+
+    def hold(self, k):
+        self.held.add(k)
+        self.step(f"hold {k}", str(k), [f"Hold die {k} check box checked.", f"shows {self.dice[k - 1]}."])
+
+    def to_row(self, key, row):
+        self.step(f"{key} to {CAPTIONS[row]}", key,
+                  [f"{CAPTIONS[row]} check box not checked.", f"would score {score(self.dice, row)}."])
+
+    def to_bonus(self, key, says):
+        self.step(f"{key} to the bonus", key, ["Bonus Pentaro check box not checked.", says + "."])
+
+    def choose(self, name, says):
+        """Space: the focus comes back to the choice, which says what it now holds."""
+        self.step(f"Space on {name}", "space", [f"{name} check box checked.", says + "."])
+
+    def withdraw(self, name, says):
+        self.step(f"Space again on {name}", "space", [f"{name} check box not checked.", says + "."])
+
+    def set_score(self, upper, lower, news=()):
+        self.held.clear()
+        self.rolls_left = 3
+        said = ". ".join([f"Upper {upper}, Lower {lower}, Grand Total {upper + lower}", *news])
+        self.step("S", "s", ["Roll [3] push button.", said + "."])
+
+
+def whole_game():
+    g = Script()
+    # Pentaro: the bonus comes to the sheet, between Pentaro and Chance. The arrows walk the right column.
+    g.roll("55555")
+    g.to_row("End", CHANCE)
+    g.to_row("Up", PENTARO)
+    g.choose("Pentaro", "tentative 50")
+    g.set_score(0, 50, [BONUS_ON_SHEET])
+    # Five of a kind again: the bonus pays, and the turn fills no row.
+    g.roll("66666")
+    g.to_row("End", CHANCE)
+    g.to_bonus("Up", "adds 100: Pentaro 150")
+    g.choose("Bonus Pentaro", "tentative, adds 100: Pentaro 150")
+    g.set_score(0, 150)
+    # No five of a kind: the bonus would pay nothing and use itself up; taken back, 1's instead.
+    g.roll("11112")
+    g.to_row("End", CHANCE)
+    nothing = "no five of a kind: adds nothing, and Set Score then uses the bonus up and fills no row"
+    g.to_bonus("Up", nothing)
+    g.choose("Bonus Pentaro", "tentative, adds nothing: Set Score uses the bonus up and fills no row")
+    g.withdraw("Bonus Pentaro", nothing)
+    g.to_row("Home", ONES)
+    g.choose("1's", "tentative 4")
+    g.set_score(4, 150)
+    # Three rolls from Roll itself; five of a kind on the third lands on the bonus that pays.
+    g.roll("22134")
+    g.roll("63625")
+    g.third_roll_on("44444", "Bonus Pentaro", "adds 100: Pentaro 250")
+    g.choose("Bonus Pentaro", "tentative, adds 100: Pentaro 250")
+    g.set_score(4, 250)
+    # The typical turn: two dice held, a second roll.
+    g.roll("22123")
+    g.hold(1)
+    g.hold(2)
+    g.roll("00226")
+    g.to_row("Home", TWOS)
+    g.choose("2's", "tentative 8")
+    g.set_score(12, 250)
+    # The rest of the upper section, four of each: the upper bonus on the last.
+    upper = 12
+    for row, faces in ((THREES, "33331"), (FOURS, "44441"), (FIVES, "55551"), (SIXES, "66662")):
+        g.roll(faces)
+        g.to_row("Home", row)
+        upper += score(g.dice, row)
+        g.choose(CAPTIONS[row], f"tentative {score(g.dice, row)}")
+        if row == SIXES:
+            g.set_score(upper + 35, 250, ["Upper bonus 35 earned"])
+        else:
+            g.set_score(upper, 250)
+    upper += 35
+    # The lower section from its end; the last row begins the bonus turns.
+    lower = 250
+    for row, faces in ((CHANCE, "65431"), (LARGE, "12345"), (SMALL, "12346"), (FULL_HOUSE, "22333"),
+                       (FOUR_K, "55552"), (THREE_K, "66612")):
+        g.roll(faces)
+        g.to_row("End", row)
+        lower += score(g.dice, row)
+        g.choose(CAPTIONS[row], f"tentative {score(g.dice, row)}")
+        g.set_score(upper, lower, [BONUS_TURN] if row == THREE_K else [])
+    # A bonus turn that pays: Home finds the bonus, the only thing open.
+    g.roll("33333")
+    g.to_bonus("Home", "adds 100: Pentaro 350")
+    g.choose("Bonus Pentaro", "tentative, adds 100: Pentaro 350")
+    lower += 100
+    g.set_score(upper, lower, [BONUS_TURN])
+    # One that does not: the third roll lands on the bonus, which says a Set Score ends the game.
+    g.roll("12356")
+    g.roll("12456")
+    g.third_roll_on("11235", "Bonus Pentaro",
+                    "no five of a kind: adds nothing, and Set Score then uses the bonus up and ends the game")
+    g.choose("Bonus Pentaro", "tentative, adds nothing: Set Score uses the bonus up and ends the game")
+    # Game over (the boxes answer at once), and the next game starts on Roll.
+    g.step("S, the game's last", "s", ["Roll [3] push button.", "Upper 0, Lower 0, Grand Total 0."])
+    return g
+
+
+# The window taking the keyboard: its title, then the first stop of the Tab
+# round, which says how to play.
+WINDOW_SHOWN = ["Pentaro frame.", "Die 5.", "blank. " + KEYS_HELP]
 
 
 def test(executable):
+    games = int(os.environ.get("PENTARO_ORCA_GAMES", "1"))
+    script = whole_game()
     orca = Orca()
     game = None
     cursor = 0  # how much of what Orca said is accounted for
+    latencies = []  # key to first word, for the report
+    passed = False
 
     def expect(label, wanted, pressed_at=None):
         nonlocal cursor
-        driver.wait_until(f"Orca to say {wanted} after {label}; it said {orca.heard()[cursor:]}",
-                          lambda: len(orca.heard()) >= cursor + len(wanted), timeout=20)
+        try:
+            driver.wait_until("Orca", lambda: len(orca.heard()) >= cursor + len(wanted), timeout=20)
+        except driver.TestFailure:
+            raise driver.TestFailure(f"Orca did not say {wanted} after {label}; it said "
+                                     f"{[t for _, t in orca.heard()[cursor:]]}") from None
         got = orca.heard()[cursor:cursor + len(wanted)]
         check([t for _, t in got] == wanted, f"after {label} Orca said {[t for _, t in got]}, expected {wanted}")
         if pressed_at is not None:
             check(got[0][0] >= pressed_at, f"{got[0][1]!r} was heard before {label} was pressed")
+            latencies.append(got[0][0] - pressed_at)
         cursor += len(wanted)
 
     try:
-        game = driver.Game(executable, ["22123", "00226"], force_accessibility=False)
+        game = driver.Game(executable, script.rolls * games, force_accessibility=False, play_again=True)
         expect("the window took the keyboard", WINDOW_SHOWN)
-        for label, keys, wanted, lands_on in TURN:
-            if lands_on is None:
-                def settled():
-                    return game.cell("Chance score").name == "Chance score, 14"
-            else:
-                def settled(name=lands_on):
-                    return game.focused() is not None and game.focused().name == name
-            pressed_at = seconds_of_day()
-            game.keys_then_settle(*keys, until=settled, what=f"the game after {label}")
-            expect(label, wanted, pressed_at)
+        for n in range(1, games + 1):
+            for label, key, wanted in script.steps:
+                pressed_at = seconds_of_day()
+                game.keys(key)
+                expect(f"{label} (game {n})", wanted, pressed_at)
         driver.pump(1.0)
         extra = orca.heard()[cursor:]
-        check(not extra, f"after the turn Orca also said {[t for _, t in extra]}")
+        check(not extra, f"after the last game Orca also said {[t for _, t in extra]}")
+        rolls = sum(1 for _, key, _ in script.steps if key == "r") * games
+        print(f"{games} game(s), {len(script.steps) * games} keys, {rolls} rolls, every roll heard; "
+              f"key to speech {min(latencies):.2f} to {max(latencies):.2f} s, "
+              f"{sum(latencies) / len(latencies):.2f} s on average")
+        passed = True
     finally:
         orca.stop()  # before the game goes, so that its going is not heard
         if game:
             game.close()
-    shutil.rmtree(orca.dir, ignore_errors=True)
+        if passed and not os.environ.get("PENTARO_ORCA_KEEP"):
+            shutil.rmtree(orca.dir, ignore_errors=True)
+        else:
+            print(f"Orca's debug output is kept in {orca.log.name}", file=sys.stderr)
 
 
 if __name__ == "__main__":
