@@ -77,6 +77,7 @@ private slots:
     void everyRowIsAFewKeysFromRoll();
     void aTypicalTurnTakesEightKeys();
     void laterInTheGameToo();
+    void tabStillWalksTheDesignedRound();
 };
 
 void KeyCountTest::everyRowIsAFewKeysFromRoll()
@@ -147,6 +148,38 @@ void KeyCountTest::laterInTheGameToo()
     qInfo("nine rows and the bonus open: at most %d keys from Roll, %.2f on average", counts.most, counts.average);
     QVERIFY(counts.most <= 6);
     QVERIFY(counts.average <= 4.0);
+}
+
+// The sheet's keys come on top of the Tab round: Tab and Shift+Tab, pressed
+// through the window, still walk it as designed, both ways.
+void KeyCountTest::tabStillWalksTheDesignedRound()
+{
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    t.scriptRoll({1, 2, 3, 4, 6});
+    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    // After a roll, without the bonus on the sheet, nothing chosen and a short
+    // record holder's name: all but chkBonusPentaro, cmdSetScore and the
+    // multi-line name box take the focus.
+    const QStringList designed{
+        "chkHold_1",  "chkHold_2",   "chkHold_3",   "chkHold_4",    "chkHold_5",    "chkScore_0", "chkScore_1",
+        "chkScore_2", "chkScore_3",  "chkScore_4",  "chkScore_5",   "chkScore_6",   "chkScore_7", "chkScore_8",
+        "chkScore_9", "chkScore_10", "chkScore_11", "chkScore_12",  "picDice_5",    "picDice_4",  "picDice_3",
+        "picDice_2",  "picDice_1",   "cmdRoll",     "txtHighScore", "txtHighName2",
+    };
+    for (const bool back : {false, true}) {
+        t.w(designed.first())->setFocus();
+        QStringList walked{designed.first()};
+        for (qsizetype n = 1; n < designed.size(); ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QStringList expected = designed;
+        if (back)
+            std::reverse(expected.begin() + 1, expected.end());
+        QCOMPARE(walked, expected);
+    }
 }
 
 QTEST_MAIN(KeyCountTest)
