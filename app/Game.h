@@ -33,6 +33,7 @@ private:
     QtFrameClock clock_;
     QtTextMeasure text_;
     QtProgram program_;
+    QtSaveWait saveWait_;
     RecordStore store_;
     Form1 form_;
     MainWindow window_;

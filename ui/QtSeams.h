@@ -62,6 +62,14 @@ private:
     QFont font_;
 };
 
+// The wait of a save for another window's lock: the window keeps painting,
+// shows a busy cursor, and the binder drops input (the model reports
+// InputBlocked() meanwhile).
+class QtSaveWait : public WindowHook {
+public:
+    void Pause(int millis);
+};
+
 class QtProgram : public Program, public WindowHook {
 public:
     explicit QtProgram(std::string rollSoundFile) : rollSoundFile_(std::move(rollSoundFile)) {}
