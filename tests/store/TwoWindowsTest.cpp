@@ -139,6 +139,8 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
          true,
          {over, higher, again},
          "\"Zed\",900\r\n"},
+        // A live holder is waited for, however long it takes, up to the wait's limit.
+        {"lower, under a lock held for three seconds", true, 10, 3000, true, {over, again}, "\"Ann\",62\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
