@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -295,6 +298,109 @@ TEST_F(RecordStoreTest, ALockWhoseHolderCannotBeCheckedIsWaitedForUntilStale)
         EXPECT_EQ(pauses > 0, c.waits) << pauses << " pauses";
         EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(counted.LockPath())));
+    }
+}
+
+// A lock that names a live process of this host: waited for while that
+// process is the game, however old the lock and whatever made it; taken over
+// at once when the process id now belongs to another program.
+TEST_F(RecordStoreTest, ALockOfALiveProcessIsWaitedForOnlyWhileThatProcessIsTheGame)
+{
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    std::string self; // the kernel's name for this test, which its children share
+    {
+        int fd = open("/proc/self/comm", O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char name[64] = {};
+        ASSERT_GT(read(fd, name, sizeof name - 1), 0);
+        close(fd);
+        self = std::string(name, strcspn(name, "\n"));
+    }
+    // The holder, in a child: takes the lock, ages it past stale, says so on
+    // `ready`, and lets go once a byte arrives on `go` (the save's first pause
+    // sends it).
+    using Hold = std::function<bool(const std::string& lock, int ready, int go)>;
+    auto signalAndWait = [](int ready, int go) {
+        char byte = 'x';
+        return write(ready, &byte, 1) == 1 && read(go, &byte, 1) == 1;
+    };
+    auto byHand = [&](const std::string& program) -> Hold {
+        return [&, program](const std::string& lock, int ready, int go) {
+            const std::string text = std::to_string(getpid()) + "\n" + program + "\n" + host + "\n";
+            int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 || write(fd, text.data(), text.size()) != ssize_t(text.size()))
+                return false;
+            close(fd);
+            age(lock, RecordLock::StaleMillis + 5000);
+            const bool told = signalAndWait(ready, go);
+            unlink(lock.c_str());
+            return told;
+        };
+    };
+    struct Case {
+        const char* what;
+        Hold holder;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"the game's own lock", byHand(self), true},
+        // pid, the executable's name and the host, then two lines of its own
+        {"a lock made by Qt's QLockFile",
+         [&](const std::string& lock, int ready, int go) {
+             QLockFile qtLock(QString::fromStdString(lock));
+             if (!qtLock.tryLock(0))
+                 return false;
+             age(lock, RecordLock::StaleMillis + 5000);
+             const bool told = signalAndWait(ready, go);
+             qtLock.unlock();
+             return told;
+         },
+         true},
+        {"a process id now used by another program", byHand("some-editor"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(at("HighScore.txt"), "\"Bob\",300\r\n");
+        const std::string lock = RecordStore(here()).LockPath();
+        int ready[2], go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(60); // never outlives a test that lost it
+            close(ready[0]);
+            close(go[1]);
+            _exit(c.holder(lock, ready[1], go[0]) ? 0 : 1);
+        }
+        close(ready[1]);
+        close(go[0]);
+        char byte = 0;
+        const bool locked = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+
+        int pauses = 0;
+        RecordStore counted(here(), HighScoreFile(), [&](int millis) {
+            if (pauses++ == 0 && write(go[1], "x", 1) != 1)
+                ADD_FAILURE() << "the holder could not be told to let go";
+            usleep(useconds_t(millis) * 1000);
+        });
+        HighScoreSave saved = locked ? counted.SaveIfHigher("Ann", 400) : HighScoreSave::Failed("not tried");
+        const bool alive = waitpid(child, nullptr, WNOHANG) == 0;
+        close(go[1]);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        unlink(lock.c_str());
+
+        ASSERT_TRUE(locked) << "the holder could not take the lock";
+        ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+        EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
+        if (c.waits)
+            EXPECT_GT(pauses, 0) << "saved while a live game held the lock";
+        else {
+            EXPECT_EQ(pauses, 0) << "waited for a process that is not the game";
+            EXPECT_TRUE(alive);
+        }
     }
 }
 
