@@ -105,7 +105,7 @@ if command -v weston >/dev/null; then
         fail "weston did not start: $(tail -n 3 "$work/weston.log")"
     fi
 else
-    echo "SKIPPED: the Wayland-only session (no weston installed)"
+    fail "the Wayland-only session cannot be tried: weston is missing (scripts/install-deps installs it)"
 fi
 
 [ "$failures" -eq 0 ] && echo "all command-line cases passed"
