@@ -115,7 +115,8 @@ void RecordWaitTest::theWindowStaysLiveAndDeafWhileASaveWaitsForTheLock()
     QtTextMeasure text{WindowFont()};
     QtSaveWait wait;
     RecordStore store({record, {}}, HighScoreFile(), [&](int millis) { wait.Pause(millis); });
-    Form1 form(Platform{fake.random, fake.dialogs, fake.sound, fake.clock, text, fake.rollSoundLocation, fake.programEnd, store});
+    Form1 form(Platform{fake.random, fake.dialogs, fake.sound, fake.clock, text, fake.rollSoundLocation,
+                        fake.programEnd, store});
     MainWindow window(form);
     InputBinder binder(form, window);
     wait.attach(&window, [&] { window.refresh(); });
