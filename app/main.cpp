@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ExitWithoutLibraryTeardown.h"
 #include "Game.h"
+#include "PlatformChoice.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     }
     int code = 0;
     {
+        ApplyQtPlatformChoice(argc, argv);
         QApplication app(argc, argv);
         QApplication::setApplicationName("Pentaro");         // the title of a box given none
         QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
