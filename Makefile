@@ -10,6 +10,7 @@
 #   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
 #   make install install the game under PREFIX (default /usr/local), honouring DESTDIR
 #   make package build the Debian package into build/package/package
+#                (MAINTAINER="Name <address>" names its maintainer)
 PRESET ?= $(if $(CI),ci,dev)
 FUZZ_SECONDS ?= 300
 # A short pass inside make test; a long one is make fuzz.
@@ -85,8 +86,11 @@ install: deps
 	cmake --build --preset release
 	DESTDIR="$(DESTDIR)" cmake --install build/release
 
+# Debian's build flags with all its hardening (only +all adds -z now); a
+# distributor names themselves with MAINTAINER="Name <address>".
 package: deps
-	cmake --preset package >/dev/null
+	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  cmake --preset package $(if $(MAINTAINER),"-DPENTARO_MAINTAINER=$(MAINTAINER)") >/dev/null
 	cmake --build --preset package
 	cd build/package && cpack
 
