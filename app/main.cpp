@@ -1,6 +1,7 @@
 // Starts the game.
 #include "CommandLine.h"
 #include "Game.h"
+#include "PlatformChoice.h"
 #include "WindowSystemCheck.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     }
     int code = 0;
     {
+        ApplyQtPlatformChoice(argc, argv);
         // One plain line and exit 1, not Qt's abort, when no window can be shown.
         auto app = [&] {
             WindowSystemCheck check;
