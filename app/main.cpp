@@ -1,7 +1,7 @@
 // Starts the game.
 #include "CommandLine.h"
-#include "ExitWithoutLibraryTeardown.h"
 #include "Game.h"
+#include "PlatformChoice.h"
 #include "WindowSystemCheck.h"
 
 #include <QApplication>
@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
     }
     int code = 0;
     {
+        ApplyQtPlatformChoice(argc, argv);
         // One plain line and exit 1, not Qt's abort, when no window can be shown.
         auto app = [&] {
             WindowSystemCheck check;
@@ -40,5 +41,5 @@ int main(int argc, char* argv[])
         game.start();
         code = app->exec();
     }
-    ExitWithoutLibraryTeardown(code); // the last roll's sound may just be ending
+    return code;
 }

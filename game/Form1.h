@@ -21,7 +21,8 @@ struct Platform {
     Sound& sound;
     FrameClock& clock;
     TextMeasure& text;
-    Program& program;
+    RollSoundLocation& rollSoundLocation;
+    ProgramEnd& programEnd;
     HighScoreStore& store;
 };
 
@@ -32,8 +33,8 @@ public:
     Form1& operator=(const Form1&) = delete;
 
     // Score sheet: row i is the toggle chkScore(i) with its cell lblScore(i).
-    IndexedArray<ToggleButton, Row::Ones, Row::Chance> chkScore;
-    IndexedArray<Label, Row::Ones, Row::Chance> lblScore;
+    IndexedArray<ToggleButton, Row::Ones, CategoryCount - 1> chkScore;
+    IndexedArray<Label, Row::Ones, CategoryCount - 1> lblScore;
     ToggleButton chkBonusPentaro;
     Label lblTopSubScore, lblBonusScore, lblTopScore, lblBottomScore, lblTotalScore;
 

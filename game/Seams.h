@@ -59,11 +59,16 @@ public:
     virtual int TextWidth(const std::string& text) = 0;
 };
 
-class Program {
+// Where the roll sound is: beside the program, or where it was installed.
+class RollSoundLocation {
 public:
-    virtual ~Program() = default;
-    // The roll sound: beside the program, or where it was installed.
+    virtual ~RollSoundLocation() = default;
     virtual std::string RollSoundFile() = 0;
+};
+
+class ProgramEnd {
+public:
+    virtual ~ProgramEnd() = default;
     virtual void End() = 0; // end the program at once
 };
 

@@ -89,7 +89,7 @@ int QtTextMeasure::TextWidth(const std::string& text)
     return QFontMetrics(font_).horizontalAdvance(ToQString(text)) * TwipsPerPixel;
 }
 
-void QtProgram::End()
+void QtProgramEnd::End()
 {
     if (window())
         window()->close();

@@ -12,13 +12,16 @@ usage_line='Usage: pentaro '
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Runs the game with no display at all, or with the bogus one; never with the caller's.
+# Runs the game with no display at all, or with the bogus one; never with the
+# caller's. It becomes the game (exec), so that a run started in the
+# background is the game's own process and killing it ends the game, not
+# just a shell around it; in the foreground it runs in a subshell for that.
 run() {
     local display=$1; shift
     if [ "$display" = with ]; then
-        env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:31999 HOME="$work" "$game" "$@"
+        exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:31999 HOME="$work" "$game" "$@"
     else
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" "$game" "$@"
+        exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" "$game" "$@"
     fi
 }
 
@@ -26,7 +29,7 @@ run() {
 while IFS=';' read -r display code out err args; do
     [ -z "$display" ] && continue
     read -r -a argv <<<"$args"
-    run "$display" "${argv[@]}" >"$work/out" 2>"$work/err"
+    (run "$display" "${argv[@]}") >"$work/out" 2>"$work/err"
     rc=$?
     what="pentaro $args ($display display)"
     [ "$rc" -eq "$code" ] || fail "$what: exit $rc, expected $code; stderr: $(head -c 300 "$work/err")"
@@ -62,6 +65,8 @@ runs() {
     local pid=$!
     sleep 2
     if kill -0 "$pid" 2>/dev/null; then
+        # The game itself, not a shell: no argument of runs starts one that stays.
+        [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$game")" ] || fail "$what: process $pid is not the game"
         kill "$pid"; wait "$pid" 2>/dev/null
         if grep -q '^pentaro:' "$work/err"; then fail "$what: $(head -n 1 "$work/err")"; fi
     else
@@ -77,7 +82,7 @@ runs "QT_QPA_PLATFORM=offscreen (no display)" env -u DISPLAY -u WAYLAND_DISPLAY 
 # and exits 1, never with Qt's abort.
 refused() {
     local what=$1; shift
-    "$@" >"$work/out" 2>"$work/err"
+    ("$@") >"$work/out" 2>"$work/err"
     local rc=$?
     [ "$rc" -eq 1 ] || fail "$what: exit $rc, expected 1; stderr: $(head -c 300 "$work/err")"
     [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: stderr is not one line: $(head -c 300 "$work/err")"

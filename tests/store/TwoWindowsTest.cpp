@@ -75,8 +75,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        form = std::make_unique<Form1>(
-            Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text, fake.program, store});
+        form = std::make_unique<Form1>(Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text,
+                                                fake.rollSoundLocation, fake.programEnd, store});
         form->Form_Load();
     }
 
@@ -147,7 +147,7 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
         QFile::remove(path);
         dialogs = PromptDialogs{};
         SetUp();
-        for (int row = 0; row <= 11; ++row)
+        for (int row = Row::Ones; row < Row::Chance; ++row)
             turn(row);
 
         pid_t other = -1;
@@ -162,7 +162,7 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
         else
             otherWindowSaves();
         dialogs.names = {"Ann"};
-        turn(12);
+        turn(Row::Chance);
         ASSERT_GT(other, 0) << "the other window did not start";
         if (c.holdMillis) {
             EXPECT_EQ(exitCode(other), 0) << "the other window could not save";
@@ -177,7 +177,7 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
 
 TEST_F(TwoWindowsTest, ALockLeftByAKilledWindowDoesNotStopTheSave)
 {
-    for (int row = 0; row <= 11; ++row)
+    for (int row = Row::Ones; row < Row::Chance; ++row)
         turn(row);
     pid_t other = startWriter(path, "Zed", 900, 60000);
     ASSERT_GT(other, 0);
@@ -187,7 +187,7 @@ TEST_F(TwoWindowsTest, ALockLeftByAKilledWindowDoesNotStopTheSave)
         << "the killed window left no lock to test with";
 
     dialogs.names = {"Ann"};
-    turn(12);
+    turn(Row::Chance);
 
     EXPECT_EQ(boxes(), (std::vector<std::string>{"Game over, you have 62 points!", "Would you like to play again?"}));
     EXPECT_EQ(record(), "\"Ann\",62\r\n");

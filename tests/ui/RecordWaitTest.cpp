@@ -115,7 +115,8 @@ void RecordWaitTest::theWindowStaysLiveAndDeafWhileASaveWaitsForTheLock()
     QtTextMeasure text{WindowFont()};
     QtSaveWait wait;
     RecordStore store({record, {}}, HighScoreFile(), [&](int millis) { wait.Pause(millis); });
-    Form1 form(Platform{fake.random, fake.dialogs, fake.sound, fake.clock, text, fake.program, store});
+    Form1 form(Platform{fake.random, fake.dialogs, fake.sound, fake.clock, text, fake.rollSoundLocation,
+                        fake.programEnd, store});
     MainWindow window(form);
     InputBinder binder(form, window);
     wait.attach(&window, [&] { window.refresh(); });
@@ -188,7 +189,7 @@ void RecordWaitTest::theWindowStaysLiveAndDeafWhileASaveWaitsForTheLock()
         shown.push_back(box.prompt);
     QCOMPARE(shown, (std::vector<std::string>{"Game over, you have 62 points!", "Would you like to play again?"}));
     QCOMPARE(fake.dialogs.inputs.size(), std::size_t(1));
-    QVERIFY(fake.program.ended);
+    QVERIFY(fake.programEnd.ended);
     QVERIFY2(watcher.paints >= ticks / 2,
              qPrintable(QStringLiteral("%1 paints in %2 ticks").arg(watcher.paints).arg(ticks)));
     QFile saved(dir.filePath("HighScore.txt"));
