@@ -26,13 +26,15 @@ public:
     QtFrameClock& frameClock() { return clock_; }
 
 private:
-    InstallLayout layout_; // first: the sound and the program seam are told where their files are
+    InstallLayout layout_; // first: the sound and the roll sound's location are told where their files are
     ClockSeededRandom random_;
     QtDialogs dialogs_;
     LazySound sound_;
     QtFrameClock clock_;
     QtTextMeasure text_;
-    QtProgram program_;
+    RollSoundFromLayout rollSound_;
+    QtProgramEnd programEnd_;
+    QtSaveWait saveWait_;
     RecordStore store_;
     Form1 form_;
     MainWindow window_;

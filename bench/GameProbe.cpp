@@ -2,10 +2,12 @@
 //   game_probe            report the first painted frame and quit (start-up)
 //   game_probe --idle     processor time over 10 s of an idle window
 //   game_probe --roll N   processor time and frame-wait lateness of N rolls
+//   game_probe --sound-peak   peak memory once one roll has played its sound
 #include "CpuClock.h"
 #include "FirstPaint.h"
 #include "Game.h"
 #include "IdleMeasure.h"
+#include "SoundPeak.h"
 
 #include <QApplication>
 
@@ -71,6 +73,12 @@ int main(int argc, char* argv[])
         QTimer::singleShot(500, [&] {
             measureRolls(game, clock, rolls);
             QCoreApplication::exit(0);
+        });
+    } else if (argc >= 2 && std::strcmp(argv[1], "--sound-peak") == 0) {
+        game.start();
+        QTimer::singleShot(500, [&] {
+            game.form().cmdRoll_Click();
+            QTimer::singleShot(SoundPlayedMs, reportSoundPeakAndQuit);
         });
     } else if (argc >= 2 && std::strcmp(argv[1], "--idle") == 0) {
         game.start();

@@ -115,7 +115,7 @@ void Form1::mnuNew_Click()
         BeginNewGame(); // the running game is dropped without a high-score check
 }
 
-void Form1::mnuExit_Click() { platform_.program.End(); }
+void Form1::mnuExit_Click() { platform_.programEnd.End(); }
 
 void Form1::DisplayAndSaveDiceValues(PictureBox& picbox)
 {

@@ -2,16 +2,17 @@
 #include "Form1.h"
 
 #include "Conversions.h"
+#include "Rules.h"
 
 namespace {
 constexpr int NoRow = -1; // for ClearTurnRows: clear every row of the turn
 } // namespace
 
-// A row of this turn is down: its toggle enabled and pressed.
+// A row of this turn is down.
 bool Form1::SomeRowIsChosen() const
 {
     for (int i = chkScore.LBound; i <= chkScore.UBound; ++i)
-        if (chkScore(i).Enabled && chkScore(i).Value() == 1)
+        if (StateOf(std::int16_t(i)) == RowState::Tentative)
             return true;
     return false;
 }
@@ -80,7 +81,7 @@ void Form1::chkBonusPentaro_Click()
     Updating = false;
 }
 
-// The Pentaro cell as pressing the bonus shows it: 100 more on five of a kind,
+// The Pentaro cell as pressing the bonus shows it: the bonus added on five of a kind,
 // else unchanged. A committed Pentaro row always holds a number; should it
 // ever not, the cell is left as it is rather than guessed at.
 std::string Form1::PentaroCellWithBonus() const
@@ -92,6 +93,6 @@ std::string Form1::PentaroCellWithBonus() const
         fiveOfAKind |= DiceString == std::string(5, char('0' + d));
     if (fiveOfAKind)
         if (auto value = StrictNumber(cell.Caption))
-            return NumberText(*value + 100);
+            return NumberText(*value + BonusAmount);
     return cell.Caption;
 }

@@ -4,11 +4,12 @@
 
 std::int16_t Form1::WouldScore(std::int16_t Index) const { return ScoreValue(Index); }
 
-// What pressing the bonus now would show: down adds the bonus, up puts
-// back the saved text.
+// What pressing the bonus now would show: a press down adds the bonus, a
+// press up puts back the saved text.
 std::string Form1::BonusPreview() const
 {
-    if (chkBonusPentaro.Value() == 1)
+    const BonusState bonus = Bonus();
+    if (bonus == BonusState::Tentative || bonus == BonusState::Spent)
         return lblScore(Row::Pentaro).Tag;
     return PentaroCellWithBonus();
 }

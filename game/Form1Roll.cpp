@@ -1,8 +1,9 @@
-// Rolling: up to three rolls a turn, each animated over ten frames.
+// Rolling: up to three rolls a turn, each animated over RollFrames frames.
 #include "Form1.h"
 
 #include "Conversions.h"
 #include "Module1.h"
+#include "Rules.h"
 
 void Form1::cmdRoll_Click()
 {
@@ -17,7 +18,7 @@ void Form1::cmdRoll_Click()
         // The Pentaro row is disabled after the pass only when it is committed.
         if (chkBonusPentaro.Value() == 0 && !chkScore(Row::Pentaro).Enabled)
             chkBonusPentaro.Enabled = true;
-        PlayRollSound(platform_.program, platform_.sound);
+        PlayRollSound(platform_.rollSoundLocation, platform_.sound);
         AnimateRoll();
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = true;
@@ -30,7 +31,7 @@ void Form1::cmdRoll_Click()
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = false;
         CategoryPass();
-        PlayRollSound(platform_.program, platform_.sound);
+        PlayRollSound(platform_.rollSoundLocation, platform_.sound);
         AnimateRoll();
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k) {
             chkHold(k).Enabled = false;
@@ -76,11 +77,11 @@ void Form1::AnimateRoll()
         ~RollingGuard() { rolling = false; }
     } guard{rolling_};
 
-    for (int f = 1; f <= 10; ++f) {
+    for (int f = 1; f <= RollFrames; ++f) {
         for (int k = picDice.LBound; k <= picDice.UBound; ++k)
             if (chkHold(k).Value() == 0)
                 DisplayAndSaveDiceValues(picDice(k));
         double s = platform_.clock.Now();
-        platform_.clock.WaitUntilAfter(s + f / 100.0);
+        platform_.clock.WaitUntilAfter(s + f * RollFrameStep);
     }
 }

@@ -2,11 +2,9 @@
 #include "Form1.h"
 
 #include "Conversions.h"
+#include "Rules.h"
 
 namespace {
-constexpr double BonusAmount = 100;
-constexpr double UpperBonusThreshold = 63;
-
 // Adds a cell's number to a running total kept as text in its own cell. The
 // totals live only in their cells' captions, so each step reads the text back.
 void AddTo(Label& total, const Label& cell)
@@ -17,7 +15,7 @@ void AddTo(Label& total, const Label& cell)
 
 void Form1::cmdSetScore_Click()
 {
-    // A tentative bonus counts when the Pentaro cell shows its saved text plus 100.
+    // A tentative bonus counts when the Pentaro cell shows its saved text plus the bonus.
     Label& pentaro = lblScore(Row::Pentaro);
     double s = LenientNumber(pentaro.Tag);
     double c = LenientNumber(pentaro.Caption);
@@ -43,10 +41,10 @@ void Form1::SetTotals()
     lblTopSubScore.Caption = "0";
     for (int i = Row::Ones; i <= Row::Sixes; ++i)
         AddTo(lblTopSubScore, lblScore(i));
-    lblBonusScore.Caption = LenientNumber(lblTopSubScore.Caption) >= UpperBonusThreshold ? "35" : "0";
+    lblBonusScore.Caption = LenientNumber(lblTopSubScore.Caption) >= UpperBonusThreshold ? NumberText(UpperBonus) : "0";
     lblTopScore.Caption = NumberText(LenientNumber(lblTopSubScore.Caption) + LenientNumber(lblBonusScore.Caption));
     lblBottomScore.Caption = "0";
-    for (int i = Row::ThreeOfAKind; i <= Row::Chance; ++i)
+    for (int i = Row::ThreeOfAKind; i < CategoryCount; ++i)
         AddTo(lblBottomScore, lblScore(i));
     lblTotalScore.Caption = NumberText(LenientNumber(lblTopScore.Caption) + LenientNumber(lblBottomScore.Caption));
 }
@@ -60,18 +58,18 @@ void Form1::CloseRows()
         chkScore(i).Enabled = false;
         if (chkScore(i).Value() == 1)
             lblScore(i).ForeColor = Black;
-        if (lblScore(i).Caption == "50")
+        if (lblScore(i).Caption == NumberText(FiveOfAKindScore))
             chkBonusPentaro.Visible = true;
     }
 }
 
-// An open row, or a bonus toggle on show and up (neither taken nor spent).
+// An open row, or a bonus on show that may still be scored.
 bool Form1::AnythingLeftToPlay() const
 {
     for (int i = chkScore.LBound; i <= chkScore.UBound; ++i)
-        if (chkScore(i).Value() == 0)
+        if (StateOf(std::int16_t(i)) == RowState::Open)
             return true;
-    return chkBonusPentaro.Visible && chkBonusPentaro.Value() == 0;
+    return Bonus() == BonusState::Available;
 }
 
 void Form1::PrepareNextTurn()
@@ -101,5 +99,5 @@ void Form1::EndGame()
     if (answer == AnswerYes)
         BeginNewGame();
     else
-        platform_.program.End();
+        platform_.programEnd.End();
 }

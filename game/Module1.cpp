@@ -1,3 +1,3 @@
 #include "Module1.h"
 
-void PlayRollSound(Program& program, Sound& sound) { sound.PlayAsync(program.RollSoundFile()); }
+void PlayRollSound(RollSoundLocation& location, Sound& sound) { sound.PlayAsync(location.RollSoundFile()); }

@@ -1,5 +1,5 @@
 #pragma once
 #include "Seams.h"
 
-// Starts the roll sound the program names and returns at once.
-void PlayRollSound(Program& program, Sound& sound);
+// Starts the roll sound where the location names it and returns at once.
+void PlayRollSound(RollSoundLocation& location, Sound& sound);

@@ -1,5 +1,7 @@
 #include "Scoring.h"
 
+#include "Rules.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -11,7 +13,7 @@ std::string Copies(int n, int d) { return std::string(std::size_t(n), char('0' +
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The dice string is sorted, so "n dice show d" is "n copies of d stand in it".
-bool HasRun(const std::string& DiceString, int n)
+bool HasNOfAKind(const std::string& DiceString, int n)
 {
     for (int d = LowestFace; d <= HighestFace; ++d)
         if (Contains(DiceString, Copies(n, d)))
@@ -78,8 +80,8 @@ std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index)
     case Row::Fours:
     case Row::Fives:
     case Row::Sixes: return UpperScore(DiceValues, Index - Row::Ones + 1);
-    case Row::ThreeOfAKind: return HasRun(CreateDiceString(DiceValues), 3) ? SumOfFaces(DiceValues) : 0;
-    case Row::FourOfAKind: return HasRun(CreateDiceString(DiceValues), 4) ? SumOfFaces(DiceValues) : 0;
+    case Row::ThreeOfAKind: return HasNOfAKind(CreateDiceString(DiceValues), 3) ? SumOfFaces(DiceValues) : 0;
+    case Row::FourOfAKind: return HasNOfAKind(CreateDiceString(DiceValues), 4) ? SumOfFaces(DiceValues) : 0;
     case Row::FullHouse: // three of one face and a pair of another
         return IsFullHouse(CreateDiceString(DiceValues)) ? 25 : 0;
     case Row::SmallStraight: { // a repeated face does not spoil it
@@ -92,7 +94,7 @@ std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index)
         const std::string DiceString = CreateDiceString(DiceValues);
         return HasAll(DiceString, {1, 2, 3, 4, 5}) || HasAll(DiceString, {2, 3, 4, 5, 6}) ? 40 : 0;
     }
-    case Row::Pentaro: return IsFiveOfAKind(CreateDiceString(DiceValues)) ? 50 : 0;
+    case Row::Pentaro: return IsFiveOfAKind(CreateDiceString(DiceValues)) ? FiveOfAKindScore : 0;
     case Row::Chance: return SumOfFaces(DiceValues);
     }
     return 0; // not a row of the sheet

@@ -1,7 +1,7 @@
 #pragma once
-// The sound seam, with Qt Multimedia kept out of start-up: the sound library
-// and the dozens it pulls in load only once the window is on screen (or at
-// the first roll, should that come sooner), from a module beside the game.
+// The sound seam, with the sound library kept out of start-up: it and the
+// libraries it pulls in load only once the window is on screen (or at the
+// first roll, should that come sooner), from a module beside the game.
 
 #include "Seams.h"
 

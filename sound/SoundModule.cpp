@@ -1,7 +1,6 @@
-// The sound module that LazySound loads: Qt Multimedia behind the sound seam.
+// The sound module that LazySound loads: the sound server's client library
+// behind the sound seam, kept out of the game's start-up.
 #include "LazySound.h"
-#include "QtSound.h"
+#include "PulseSound.h"
 
-#include <QtGlobal>
-
-extern "C" Q_DECL_EXPORT Sound* pentaro_create_sound() { return new QtSound; }
+extern "C" __attribute__((visibility("default"))) Sound* pentaro_create_sound() { return new PulseSound; }

@@ -46,7 +46,7 @@ void InputBinder::bindAction(const QString& name, void (Form1::*handler)())
 
 void InputBinder::run(void (Form1::*handler)())
 {
-    if (!form_.Rolling())
+    if (!form_.InputBlocked())
         (form_.*handler)();
     window_.refresh();
 }
@@ -54,7 +54,7 @@ void InputBinder::run(void (Form1::*handler)())
 void InputBinder::toggled(ToggleButton& element, bool checked)
 {
     // A toggle the model holds shut does not move, whatever the widget did.
-    if (!form_.Rolling() && element.Enabled && element.Visible)
+    if (!form_.InputBlocked() && element.Enabled && element.Visible)
         element.SetValue(checked ? 1 : 0);
     window_.refresh();
 }
@@ -103,12 +103,14 @@ bool InputBinder::singleKey(QObject* watched, QEvent* event)
 
 bool InputBinder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!form_.Rolling()) {
+    if (!form_.InputBlocked()) {
         if (event->type() == QEvent::KeyPress && singleKey(watched, event))
             return true;
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
+    // Closing from the window manager is input too; the game's own End() closes still.
+    case QEvent::Close: return event->spontaneous();
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

@@ -130,7 +130,7 @@ std::vector<ElementRow> BuildTable()
                         QStringLiteral("Die %1").arg(k)));
     t.push_back(Button("cmdSetScore", AsBuilt::cmdSetScore, 1200, 2220, 3255, 375, {}));
     t.push_back(Toggle("chkBonusPentaro", AsBuilt::chkBonusPentaro, 2760, 4500, 1755, 255, "Bonus Pentaro"));
-    for (int i = Row::Chance; i >= Row::Ones; --i)
+    for (int i = CategoryCount - 1; i >= Row::Ones; --i)
         t.push_back(Toggle(ElementName("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i),
                            IsUpper(i) ? 855 : 1155, 255, CategoryCaption(i)));
     for (int k = LastDie; k >= FirstDie; --k)
@@ -159,7 +159,7 @@ QStringList BuildTabOrder()
     QStringList order;
     for (int k = FirstDie; k <= LastDie; ++k)
         order << ElementName("chkHold", k);
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
+    for (int i = Row::Ones; i < CategoryCount; ++i)
         order << ElementName("chkScore", i);
     order << "chkBonusPentaro"
           << "cmdSetScore";

@@ -148,7 +148,7 @@ MainWindow::Cell MainWindow::cell(const QString& name) const { return {element<Q
 
 void MainWindow::findWidgets()
 {
-    for (int i = Row::Ones; i <= Row::Chance; ++i) {
+    for (int i = Row::Ones; i < CategoryCount; ++i) {
         w_.chkScore[std::size_t(i)] = element<QPushButton>(ElementName("chkScore", i));
         w_.lblScore[std::size_t(i)] = cell(ElementName("lblScore", i));
     }

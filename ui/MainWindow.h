@@ -5,6 +5,8 @@
 // model; InputBinder, which the owner of both sets up, passes the player's
 // presses to it.
 
+#include "Scoring.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <array>
@@ -50,8 +52,8 @@ private:
     };
     // Every widget refresh() writes, found once by name after building.
     struct Widgets {
-        std::array<QPushButton*, 13> chkScore{};
-        std::array<Cell, 13> lblScore{};
+        std::array<QPushButton*, CategoryCount> chkScore{};
+        std::array<Cell, CategoryCount> lblScore{};
         QPushButton* chkBonusPentaro = nullptr;
         Cell lblTopSubScore, lblBonusScore, lblTopScore, lblBottomScore, lblTotalScore;
         QPushButton *cmdRoll = nullptr, *cmdSetScore = nullptr;

@@ -97,7 +97,7 @@ void Describe(QWidget* w, const QString& text)
 void MainWindow::copyModel()
 {
     const Form1& f = form_;
-    for (int i = Row::Ones; i <= Row::Chance; ++i) {
+    for (int i = Row::Ones; i < CategoryCount; ++i) {
         const auto n = std::size_t(i);
         Copy(w_.chkScore[n], f.chkScore(i));
         Copy(w_.lblScore[n].label, w_.lblScore[n].role, f.lblScore(i));
@@ -127,7 +127,7 @@ void MainWindow::copyDescriptions()
 {
     const Form1& f = form_;
     Describe(w_.cmdRoll, RollDescription(f));
-    for (int i = Row::Ones; i <= Row::Chance; ++i)
+    for (int i = Row::Ones; i < CategoryCount; ++i)
         Describe(w_.chkScore[std::size_t(i)], CategoryDescription(f, i));
     Describe(w_.chkBonusPentaro, BonusDescription(f));
     for (int k = FirstDie; k <= LastDie; ++k) {

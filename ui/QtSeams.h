@@ -1,6 +1,6 @@
 #pragma once
 // The window model's seams on Qt: message and input boxes, the roll's frame
-// clock, text measurement and the program itself. Each one that shows
+// clock, text measurement, the roll sound's file and the program's end. Each one that shows
 // something asks the window to refresh first, so what stands behind a box or
 // between two frames is the model's latest state.
 
@@ -13,7 +13,7 @@
 #include <functional>
 
 // What a seam knows of the window: where to centre a box, how to repaint it.
-class WindowHook {
+class WindowAware {
 public:
     void attach(QWidget* window, std::function<void()> refresh)
     {
@@ -34,7 +34,7 @@ private:
     std::function<void()> refresh_;
 };
 
-class QtDialogs : public Dialogs, public WindowHook {
+class QtDialogs : public Dialogs, public WindowAware {
 public:
     int MsgBox(const std::string& prompt, MsgBoxStyle style, const std::optional<std::string>& title) override;
     std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
@@ -42,7 +42,7 @@ public:
 
 // Waits by sleeping in the event loop, so the faces repaint between frames;
 // the binder drops every input meanwhile, so no game handler runs.
-class QtFrameClock : public FrameClock, public WindowHook {
+class QtFrameClock : public FrameClock, public WindowAware {
 public:
     QtFrameClock() { clock_.start(); }
     double Now() override;
@@ -62,12 +62,26 @@ private:
     QFont font_;
 };
 
-class QtProgram : public Program, public WindowHook {
+// The wait of a save for another window's lock: the window keeps painting,
+// shows a busy cursor, and the binder drops input (the model reports
+// InputBlocked() meanwhile).
+class QtSaveWait : public WindowAware {
 public:
-    explicit QtProgram(std::string rollSoundFile) : rollSoundFile_(std::move(rollSoundFile)) {}
+    void Pause(int millis);
+};
+
+// The roll sound where the install layout found it at start.
+class RollSoundFromLayout : public RollSoundLocation {
+public:
+    explicit RollSoundFromLayout(std::string rollSoundFile) : rollSoundFile_(std::move(rollSoundFile)) {}
     std::string RollSoundFile() override { return rollSoundFile_; }
-    void End() override;
 
 private:
     std::string rollSoundFile_;
+};
+
+// Closes the window and leaves the event loop.
+class QtProgramEnd : public ProgramEnd, public WindowAware {
+public:
+    void End() override;
 };

@@ -105,10 +105,14 @@ public:
     int TextWidth(const std::string& text) override { return int(text.size()) * 45; }
 };
 
-class FakeProgram : public Program {
+class FakeRollSoundLocation : public RollSoundLocation {
+public:
+    std::string RollSoundFile() override { return "/games/pentaro/Rollsound.wav"; }
+};
+
+class FakeProgramEnd : public ProgramEnd {
 public:
     bool ended = false;
-    std::string RollSoundFile() override { return "/games/pentaro/Rollsound.wav"; }
     void End() override { ended = true; }
 };
 
@@ -164,8 +168,9 @@ struct FakePlatform {
     FakeSound sound;
     VirtualClock clock;
     FakeTextMeasure text;
-    FakeProgram program;
+    FakeRollSoundLocation rollSoundLocation;
+    FakeProgramEnd programEnd;
     FakeStore store;
 
-    Platform platform() { return {random, dialogs, sound, clock, text, program, store}; }
+    Platform platform() { return {random, dialogs, sound, clock, text, rollSoundLocation, programEnd, store}; }
 };

@@ -53,7 +53,7 @@ protected:
     int redCells() const
     {
         int n = 0;
-        for (int i = 0; i <= 12; ++i)
+        for (int i = Row::Ones; i < CategoryCount; ++i)
             n += form->lblScore(i).ForeColor == Red;
         return n;
     }

@@ -7,7 +7,7 @@ TEST_F(GameTest, FirstGameStartsWithAnOpenSheet)
     EXPECT_EQ(fake.random.randomized, 1);
     EXPECT_EQ(form->RollNumber, 1);
     EXPECT_FALSE(form->Updating);
-    for (int i = 0; i <= 12; ++i) {
+    for (int i = Row::Ones; i < CategoryCount; ++i) {
         EXPECT_EQ(form->chkScore(i).Value(), 0);
         EXPECT_FALSE(form->chkScore(i).Enabled);
         EXPECT_EQ(form->chkScore(i).Caption, CategoryCaptions[std::size_t(i)]);
@@ -70,7 +70,7 @@ TEST_F(GameTest, SheetColourIsNeverBlackDarkGreyOrRed)
             form->mnuNew_Click();
             ASSERT_TRUE(fake.random.script.empty());
             Color expected = QBColor(index == 12 ? 1 : index);
-            for (int i = 0; i <= 12; ++i)
+            for (int i = Row::Ones; i < CategoryCount; ++i)
                 EXPECT_EQ(form->lblScore(i).BackColor, expected) << index;
             EXPECT_EQ(form->lblTotalScore.BackColor, expected);
             EXPECT_EQ(form->picDice(3).BackColor, expected);
@@ -80,16 +80,16 @@ TEST_F(GameTest, SheetColourIsNeverBlackDarkGreyOrRed)
 
 TEST_F(GameTest, NewGameAnsweredNoChangesNothing)
 {
-    turn({2, 2, 2, 5, 5}, 8);
+    turn({2, 2, 2, 5, 5}, Row::FullHouse);
     roll({6, 6, 6, 6, 1});
-    press(7);
+    press(Row::FourOfAKind);
     auto snapshot = [&] {
         std::vector<std::string> s;
-        for (int i = 0; i <= 12; ++i)
+        for (int i = Row::Ones; i < CategoryCount; ++i)
             s.push_back(cell(i) + "|" + std::to_string(form->lblScore(i).ForeColor) + "|" + form->lblScore(i).Tag +
                         "|" + std::to_string(form->chkScore(i).Value()) + std::to_string(form->chkScore(i).Enabled));
         s.push_back(form->cmdRoll.Caption + std::to_string(form->cmdSetScore.Enabled) + form->lblTotalScore.Caption);
-        s.push_back(std::to_string(form->RollNumber) + std::to_string(form->lblScore(0).BackColor));
+        s.push_back(std::to_string(form->RollNumber) + std::to_string(form->lblScore(Row::Ones).BackColor));
         return s;
     };
     auto before = snapshot();
@@ -108,13 +108,13 @@ TEST_F(GameTest, NewGameAnsweredNoChangesNothing)
 
 TEST_F(GameTest, NewGameAnsweredYesResetsTheSheetButKeepsTheDice)
 {
-    turn({2, 2, 2, 5, 5}, 8);
+    turn({2, 2, 2, 5, 5}, Row::FullHouse);
     roll({6, 6, 6, 6, 1});
     form->chkHold(2).Press();
     fake.dialogs.answers = {AnswerYes};
     form->mnuNew_Click();
 
-    EXPECT_EQ(cell(8), "");
+    EXPECT_EQ(cell(Row::FullHouse), "");
     EXPECT_EQ(form->lblTotalScore.Caption, "0");
     EXPECT_EQ(form->cmdRoll.Caption, "Roll [3]");
     EXPECT_EQ(form->RollNumber, 1);
@@ -127,7 +127,7 @@ TEST_F(GameTest, NewGameAnsweredYesResetsTheSheetButKeepsTheDice)
 TEST_F(GameTest, ExitEndsAtOnceWithoutAsking)
 {
     form->mnuExit_Click();
-    EXPECT_TRUE(fake.program.ended);
+    EXPECT_TRUE(fake.programEnd.ended);
     EXPECT_TRUE(fake.dialogs.boxes.empty());
     EXPECT_EQ(fake.store.saves, 0);
 }

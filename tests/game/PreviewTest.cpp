@@ -4,7 +4,7 @@
 namespace {
 struct Scored {
     std::array<int, 5> dice;
-    std::array<int, 13> rows; // rows 0 to 12, worked out by hand
+    std::array<int, CategoryCount> rows; // every row, worked out by hand
 };
 // 1's..6's, 3 and 4 of a kind, full house, small and large straight, Pentaro, Chance.
 const Scored Cases[] = {
@@ -21,19 +21,19 @@ TEST_F(GameTest, WouldScoreGivesEachRowsScoreWithoutPressing)
     for (const Scored& c : Cases) {
         start();
         roll(c.dice);
-        for (int i = 0; i <= 12; ++i) {
+        for (int i = Row::Ones; i < CategoryCount; ++i) {
             EXPECT_EQ(form->WouldScore(std::int16_t(i)), c.rows[std::size_t(i)]) << "row " << i;
             EXPECT_EQ(cell(i), "") << "asking pressed nothing, row " << i;
         }
         // And pressing shows just that.
-        press(12);
-        EXPECT_EQ(cell(12), std::to_string(c.rows[12]));
+        press(Row::Chance);
+        EXPECT_EQ(cell(Row::Chance), std::to_string(c.rows[Row::Chance]));
     }
 }
 
 TEST_F(GameTest, BonusPreviewIsWhatPressingTheBonusShows)
 {
-    turn({4, 4, 4, 4, 4}, 11); // Pentaro committed for 50: the bonus is on show
+    turn({4, 4, 4, 4, 4}, Row::Pentaro); // Pentaro committed for 50: the bonus is on show
     struct Step {
         std::array<int, 5> dice;
         const char* preview; // before the press
@@ -47,11 +47,11 @@ TEST_F(GameTest, BonusPreviewIsWhatPressingTheBonusShows)
     for (const Step& s : steps) {
         roll(s.dice);
         EXPECT_EQ(form->BonusPreview(), s.preview);
-        EXPECT_EQ(cell(11), form->lblScore(11).Tag) << "asking changed the cell";
+        EXPECT_EQ(cell(Row::Pentaro), form->lblScore(Row::Pentaro).Tag) << "asking changed the cell";
         pressBonus();
-        EXPECT_EQ(cell(11), s.preview);
+        EXPECT_EQ(cell(Row::Pentaro), s.preview);
         // Down, a press would take it back to the saved text.
-        EXPECT_EQ(form->BonusPreview(), form->lblScore(11).Tag);
+        EXPECT_EQ(form->BonusPreview(), form->lblScore(Row::Pentaro).Tag);
         if (s.row >= 0) {
             pressBonus();
             press(s.row);

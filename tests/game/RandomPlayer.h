@@ -28,7 +28,7 @@ public:
         } else if (pick < 88) {
             form_.chkBonusPentaro.Press();
         } else {
-            form_.chkScore(chance(13)).Press();
+            form_.chkScore(chance(CategoryCount)).Press();
         }
     }
 

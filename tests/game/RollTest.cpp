@@ -19,7 +19,7 @@ TEST_F(GameTest, RollCounterAndCaptions)
         EXPECT_EQ(form->cmdRoll.Enabled, step.rollEnabled);
         for (int k = 1; k <= 5; ++k)
             EXPECT_EQ(form->chkHold(k).Enabled, step.holdsEnabled);
-        for (int i = 0; i <= 12; ++i)
+        for (int i = Row::Ones; i < CategoryCount; ++i)
             EXPECT_TRUE(form->chkScore(i).Enabled);
         EXPECT_FALSE(form->cmdSetScore.Enabled);
     }
@@ -98,24 +98,24 @@ TEST_F(GameTest, HeldDiceKeepTheirFacesThroughEveryRoll)
 TEST_F(GameTest, ARollWithdrawsATentativeRow)
 {
     roll({2, 2, 2, 5, 5});
-    press(8);
-    EXPECT_EQ(cell(8), "25");
+    press(Row::FullHouse);
+    EXPECT_EQ(cell(Row::FullHouse), "25");
     EXPECT_TRUE(form->cmdSetScore.Enabled);
     roll({1, 2, 3, 4, 6});
-    EXPECT_EQ(form->chkScore(8).Value(), 0);
-    EXPECT_TRUE(form->chkScore(8).Enabled);
-    EXPECT_EQ(cell(8), "");
-    EXPECT_EQ(form->lblScore(8).ForeColor, Black);
-    EXPECT_EQ(form->lblScore(8).Tag, "");
+    EXPECT_EQ(form->chkScore(Row::FullHouse).Value(), 0);
+    EXPECT_TRUE(form->chkScore(Row::FullHouse).Enabled);
+    EXPECT_EQ(cell(Row::FullHouse), "");
+    EXPECT_EQ(form->lblScore(Row::FullHouse).ForeColor, Black);
+    EXPECT_EQ(form->lblScore(Row::FullHouse).Tag, "");
     EXPECT_FALSE(form->cmdSetScore.Enabled);
 }
 
 TEST_F(GameTest, CommittedRowsStayDisabledThroughARoll)
 {
-    turn({3, 3, 3, 1, 1}, 2);
+    turn({3, 3, 3, 1, 1}, Row::Threes);
     roll({1, 2, 3, 4, 5});
-    EXPECT_FALSE(form->chkScore(2).Enabled);
-    EXPECT_EQ(form->chkScore(2).Value(), 1);
-    EXPECT_EQ(cell(2), "9");
-    EXPECT_TRUE(form->chkScore(3).Enabled);
+    EXPECT_FALSE(form->chkScore(Row::Threes).Enabled);
+    EXPECT_EQ(form->chkScore(Row::Threes).Value(), 1);
+    EXPECT_EQ(cell(Row::Threes), "9");
+    EXPECT_TRUE(form->chkScore(Row::Fours).Enabled);
 }

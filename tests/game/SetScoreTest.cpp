@@ -67,12 +67,12 @@ TEST_F(SetScoreTest, ACommitPreparesTheNextTurn)
 {
     roll({2, 2, 3, 3, 3});
     form->chkHold(2).Press();
-    press(8);
+    press(Row::FullHouse);
     setScore();
-    EXPECT_EQ(cell(8), "25");
-    EXPECT_EQ(form->lblScore(8).ForeColor, Black);
-    EXPECT_EQ(form->chkScore(8).Value(), 1);
-    for (int i = 0; i <= 12; ++i)
+    EXPECT_EQ(cell(Row::FullHouse), "25");
+    EXPECT_EQ(form->lblScore(Row::FullHouse).ForeColor, Black);
+    EXPECT_EQ(form->chkScore(Row::FullHouse).Value(), 1);
+    for (int i = Row::Ones; i < CategoryCount; ++i)
         EXPECT_FALSE(form->chkScore(i).Enabled);
     EXPECT_FALSE(form->chkBonusPentaro.Enabled);
     EXPECT_EQ(form->RollNumber, 1);
@@ -91,52 +91,52 @@ TEST_F(SetScoreTest, ACommitPreparesTheNextTurn)
 TEST_F(SetScoreTest, TheBonusThroughItsWholeLife)
 {
     // Hidden until Pentaro is committed for 50.
-    turn({4, 4, 4, 4, 4}, 11);
+    turn({4, 4, 4, 4, 4}, Row::Pentaro);
     EXPECT_TRUE(form->chkBonusPentaro.Visible);
     EXPECT_FALSE(form->chkBonusPentaro.Enabled);
-    EXPECT_EQ(form->lblScore(11).Tag, "50");
+    EXPECT_EQ(form->lblScore(Row::Pentaro).Tag, "50");
 
     // Offered on a roll; a further roll takes a tentative bonus back.
     roll({5, 5, 5, 5, 5});
     EXPECT_TRUE(form->chkBonusPentaro.Enabled);
     pressBonus();
-    EXPECT_EQ(cell(11), "150");
-    EXPECT_EQ(form->lblScore(11).ForeColor, Red);
+    EXPECT_EQ(cell(Row::Pentaro), "150");
+    EXPECT_EQ(form->lblScore(Row::Pentaro).ForeColor, Red);
     EXPECT_TRUE(form->cmdSetScore.Enabled);
     roll({2, 2, 2, 2, 2});
     EXPECT_EQ(form->chkBonusPentaro.Value(), 0);
     EXPECT_TRUE(form->chkBonusPentaro.Enabled);
-    EXPECT_EQ(cell(11), "50");
-    EXPECT_EQ(form->lblScore(11).ForeColor, Black);
-    EXPECT_EQ(form->chkScore(11).Value(), 1);
-    EXPECT_FALSE(form->chkScore(11).Enabled);
+    EXPECT_EQ(cell(Row::Pentaro), "50");
+    EXPECT_EQ(form->lblScore(Row::Pentaro).ForeColor, Black);
+    EXPECT_EQ(form->chkScore(Row::Pentaro).Value(), 1);
+    EXPECT_FALSE(form->chkScore(Row::Pentaro).Enabled);
     EXPECT_FALSE(form->cmdSetScore.Enabled);
 
     // Choosing a row takes it back too; choosing the bonus clears the row.
     pressBonus();
-    press(1);
+    press(Row::Twos);
     EXPECT_EQ(form->chkBonusPentaro.Value(), 0);
-    EXPECT_EQ(cell(11), "50");
-    EXPECT_EQ(form->lblScore(11).ForeColor, Black);
-    EXPECT_EQ(cell(1), "10");
+    EXPECT_EQ(cell(Row::Pentaro), "50");
+    EXPECT_EQ(form->lblScore(Row::Pentaro).ForeColor, Black);
+    EXPECT_EQ(cell(Row::Twos), "10");
     pressBonus();
-    EXPECT_EQ(form->chkScore(1).Value(), 0);
-    EXPECT_EQ(cell(1), "");
-    EXPECT_EQ(cell(11), "150");
+    EXPECT_EQ(form->chkScore(Row::Twos).Value(), 0);
+    EXPECT_EQ(cell(Row::Twos), "");
+    EXPECT_EQ(cell(Row::Pentaro), "150");
     EXPECT_EQ(redCells(), 1);
 
     // Committed: up and on show again, 150 counted.
     setScore();
     EXPECT_TRUE(form->chkBonusPentaro.Visible);
     EXPECT_EQ(form->chkBonusPentaro.Value(), 0);
-    EXPECT_EQ(form->lblScore(11).Tag, "150");
-    EXPECT_EQ(form->lblScore(11).ForeColor, Black);
+    EXPECT_EQ(form->lblScore(Row::Pentaro).Tag, "150");
+    EXPECT_EQ(form->lblScore(Row::Pentaro).ForeColor, Black);
     EXPECT_EQ(form->lblTotalScore.Caption, "150");
 
     // A second bonus adds to the first.
     roll({3, 3, 3, 3, 3});
     pressBonus();
-    EXPECT_EQ(cell(11), "250");
+    EXPECT_EQ(cell(Row::Pentaro), "250");
     setScore();
     EXPECT_EQ(form->lblTotalScore.Caption, "250");
 
@@ -144,14 +144,14 @@ TEST_F(SetScoreTest, TheBonusThroughItsWholeLife)
     // Set Score spends the bonus for the rest of the game.
     roll({3, 3, 3, 3, 1});
     pressBonus();
-    EXPECT_EQ(cell(11), "250");
-    EXPECT_EQ(form->lblScore(11).ForeColor, Red);
+    EXPECT_EQ(cell(Row::Pentaro), "250");
+    EXPECT_EQ(form->lblScore(Row::Pentaro).ForeColor, Red);
     EXPECT_TRUE(form->cmdSetScore.Enabled);
     setScore();
     EXPECT_EQ(form->chkBonusPentaro.Value(), 1);
     EXPECT_FALSE(form->chkBonusPentaro.Enabled);
-    EXPECT_EQ(cell(11), "250");
-    EXPECT_EQ(form->lblScore(11).ForeColor, Black);
+    EXPECT_EQ(cell(Row::Pentaro), "250");
+    EXPECT_EQ(form->lblScore(Row::Pentaro).ForeColor, Black);
     EXPECT_EQ(form->lblTotalScore.Caption, "250");
     roll({6, 6, 6, 6, 6});
     EXPECT_FALSE(form->chkBonusPentaro.Enabled);
@@ -159,7 +159,7 @@ TEST_F(SetScoreTest, TheBonusThroughItsWholeLife)
 
 TEST_F(SetScoreTest, TheBonusIsOfferedAfterAnyRollOnceRowElevenIsCommitted)
 {
-    turn({1, 2, 3, 4, 6}, 11); // committed with 0: hidden, but still enabled on a roll
+    turn({1, 2, 3, 4, 6}, Row::Pentaro); // committed with 0: hidden, but still enabled on a roll
     roll({1, 1, 1, 1, 1});
     EXPECT_FALSE(form->chkBonusPentaro.Visible);
     EXPECT_TRUE(form->chkBonusPentaro.Enabled);
@@ -174,7 +174,7 @@ TEST_F(SetScoreTest, AnOpenPentaroRowLeavesTheBonusAlone)
 
 TEST_F(SetScoreTest, BonusTurnsFollowTheLastRowWhileTheBonusIsOpen)
 {
-    play(sheetWith(11, {4, 4, 4, 4, 4}));
+    play(sheetWith(Row::Pentaro, {4, 4, 4, 4, 4}));
     EXPECT_TRUE(fake.dialogs.boxes.empty()); // the game goes on
     EXPECT_EQ(form->cmdRoll.Caption, "Roll [3]");
     EXPECT_EQ(form->lblTotalScore.Caption, std::to_string(fullSheetTotal + 50));
@@ -195,11 +195,11 @@ TEST_F(SetScoreTest, BonusTurnsFollowTheLastRowWhileTheBonusIsOpen)
 
 TEST_F(SetScoreTest, TheLastRowEndsTheGameWhenNoBonusIsOpen)
 {
-    play(sheetWithout(12));
+    play(sheetWithout(Row::Chance));
     EXPECT_TRUE(fake.dialogs.boxes.empty());
     fake.dialogs.answers = {AnswerNo};
     fake.dialogs.names = {"Ann"};
-    turn({6, 6, 6, 6, 5}, 12);
+    turn({6, 6, 6, 6, 5}, Row::Chance);
 
     ASSERT_EQ(fake.dialogs.boxes.size(), 2u);
     EXPECT_EQ(fake.dialogs.boxes[0].prompt, "Game over, you have 278 points!");
@@ -212,7 +212,7 @@ TEST_F(SetScoreTest, TheLastRowEndsTheGameWhenNoBonusIsOpen)
     EXPECT_EQ(fake.dialogs.boxes[1].prompt, "Would you like to play again?");
     EXPECT_EQ(fake.dialogs.boxes[1].style, MsgBoxStyle::YesNoQuestion);
     EXPECT_EQ(fake.dialogs.boxes[1].title, "Pentaro");
-    EXPECT_TRUE(fake.program.ended);
+    EXPECT_TRUE(fake.programEnd.ended);
     EXPECT_EQ(fake.store.files[path].Name, "Ann");
     EXPECT_EQ(fake.store.files[path].Score, fullSheetTotal);
     // The window keeps the old record on show.
@@ -233,7 +233,7 @@ TEST_F(SetScoreTest, ANewRecordShowsInTheNextGame)
     EXPECT_EQ(fake.dialogs.inputs[0].defaultText, "Bob"); // accepted unchanged
     EXPECT_EQ(fake.store.files[path].Name, "Bob");
     EXPECT_EQ(fake.store.files[path].Score, 278);
-    EXPECT_FALSE(fake.program.ended);
+    EXPECT_FALSE(fake.programEnd.ended);
     EXPECT_EQ(form->txtHighScore.Text, "278");
     EXPECT_EQ(form->txtHighName2.Text, "Bob");
     EXPECT_EQ(form->lblTotalScore.Caption, "0");
@@ -244,11 +244,17 @@ TEST_F(SetScoreTest, AnEqualScoreKeepsTheRecord)
     fake.store.files[path] = {"Bob", 278};
     fake.dialogs.answers = {AnswerYes};
     form->mnuNew_Click();
+    fake.dialogs.boxes.clear();
     fake.dialogs.answers = {AnswerNo};
     play(fullSheet);
+    std::vector<std::string> shown;
+    for (const MsgBoxCall& box : fake.dialogs.boxes)
+        shown.push_back(box.prompt);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Game over, you have 278 points!", "Would you like to play again?"}));
     EXPECT_TRUE(fake.dialogs.inputs.empty());
     EXPECT_EQ(fake.store.saves, 0);
-    EXPECT_TRUE(fake.program.ended);
+    EXPECT_EQ(fake.store.files[path].Name, "Bob");
+    EXPECT_TRUE(fake.programEnd.ended);
 }
 
 // The record is compared through its text, as the cells are: a score with no
@@ -270,8 +276,14 @@ TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
                                "high score.";
     const std::string equal = "Meanwhile Zed has saved a high score of 278. Your 278 points are not a new "
                               "high score.";
+    const std::string nameless = "Meanwhile a high score of 900 has been saved. Your 278 points are not a new "
+                                 "high score.";
     using Record = std::optional<HighScoreRecord>;
     const Record none;
+    HighScoreRecord unreadable;
+    unreadable.Unreadable = path + " cannot be read: Permission denied";
+    const std::string notSaved = "Your 278 points are not saved as the high score: " + path +
+                                 " cannot be read: Permission denied. The record there stays as it is.";
     struct Case {
         const char* what;
         Record atStart, duringGame, duringPrompt;
@@ -282,6 +294,10 @@ TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
     const Case cases[] = {
         {"nobody else", none, none, none, true, std::nullopt, {"Ann", 278}},
         {"higher during the game", none, Record({"Zed", 900}), none, false, higher, {"Zed", 900}},
+        {"higher and nameless during the game", none, Record({"", 900}), none, false, nameless, {"", 900}},
+        // A record the game cannot see may be higher than any score: no name, one box, nothing saved.
+        {"unreadable from the start", Record(unreadable), none, none, false, notSaved, {"", 0}},
+        {"unreadable during the game", none, Record(unreadable), none, false, notSaved, {"", 0}},
         {"equal during the game", none, Record({"Zed", 278}), none, false, equal, {"Zed", 278}},
         {"lower during the game", none, Record({"Zed", 100}), none, true, std::nullopt, {"Ann", 278}},
         {"higher during the prompt", none, none, Record({"Zed", 900}), true, higher, {"Zed", 900}},
@@ -296,16 +312,17 @@ TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
         if (c.atStart)
             fake.store.files[path] = *c.atStart;
         start();
-        play(sheetWithout(12));
+        play(sheetWithout(Row::Chance));
         if (c.duringGame)
             fake.store.files[path] = *c.duringGame;
         if (c.duringPrompt)
             fake.store.duringSave = [&] { fake.store.files[path] = *c.duringPrompt; };
         fake.dialogs.names = {"Ann"};
         fake.dialogs.answers = {AnswerNo};
-        turn({6, 6, 6, 6, 5}, 12);
+        turn({6, 6, 6, 6, 5}, Row::Chance);
 
         EXPECT_EQ(fake.dialogs.inputs.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(fake.store.saves, c.asked ? 1 : 0);
         std::vector<std::string> expected = {"Game over, you have 278 points!"};
         if (c.told)
             expected.push_back(*c.told);
@@ -337,7 +354,7 @@ TEST_F(SetScoreTest, ARecordThatCannotBeSavedIsReportedAndTheGameGoesOn)
     EXPECT_EQ(fake.dialogs.boxes[1].title, "HIGH SCORE");
     EXPECT_EQ(fake.dialogs.boxes[1].style, MsgBoxStyle::OkExclamation);
     EXPECT_EQ(fake.dialogs.boxes[2].prompt, "Would you like to play again?");
-    EXPECT_FALSE(fake.program.ended);
+    EXPECT_FALSE(fake.programEnd.ended);
     EXPECT_EQ(form->txtHighScore.Text, "0");
 }
 

@@ -8,14 +8,14 @@
 
 namespace {
 
-bool tentative(const Form1& form, int row) { return form.chkScore(row).Enabled && form.chkScore(row).Value() == 1; }
-bool bonusTentative(const Form1& form) { return form.chkBonusPentaro.Enabled && form.chkBonusPentaro.Value() == 1; }
+bool tentative(const Form1& form, int row) { return form.StateOf(std::int16_t(row)) == RowState::Tentative; }
+bool bonusTentative(const Form1& form) { return form.Bonus() == BonusState::Tentative; }
 
 void checkSheet(const Form1& form)
 {
     int pending = bonusTentative(form);
     double upper = 0, lower = 0;
-    for (int i = 0; i <= 12; ++i) {
+    for (int i = Row::Ones; i < CategoryCount; ++i) {
         const Label& cell = form.lblScore(i);
         if (tentative(form, i)) {
             ++pending;
@@ -24,7 +24,7 @@ void checkSheet(const Form1& form)
             ASSERT_EQ(cell.Tag, cell.Caption);
             continue;
         }
-        if (form.chkScore(i).Value() == 0) {
+        if (form.StateOf(std::int16_t(i)) == RowState::Open) {
             ASSERT_EQ(cell.Caption, "");
             ASSERT_EQ(cell.ForeColor, Black);
             continue;
@@ -33,7 +33,7 @@ void checkSheet(const Form1& form)
         const bool bonusShown = i == Row::Pentaro && cell.ForeColor == Red;
         ASSERT_TRUE(cell.ForeColor == Black || bonusShown) << i;
         double value = LenientNumber(bonusShown ? cell.Tag : cell.Caption);
-        (i <= 5 ? upper : lower) += value;
+        (i <= Row::Sixes ? upper : lower) += value;
     }
     ASSERT_LE(pending, 1);
     ASSERT_EQ(form.cmdSetScore.Enabled, pending == 1);
@@ -52,10 +52,10 @@ void checkSheet(const Form1& form)
 // Nothing left to play: every row committed, and the bonus hidden or spent.
 bool finished(const Form1& form)
 {
-    for (int i = 0; i <= 12; ++i)
-        if (form.chkScore(i).Value() == 0)
+    for (int i = Row::Ones; i < CategoryCount; ++i)
+        if (form.StateOf(std::int16_t(i)) == RowState::Open)
             return false;
-    return !form.chkBonusPentaro.Visible || form.chkBonusPentaro.Value() == 1;
+    return form.Bonus() != BonusState::Available;
 }
 
 } // namespace
@@ -81,8 +81,8 @@ TEST_F(GameTest, RandomPlayerSoak)
         bool committing = form->cmdSetScore.Enabled;
         std::string before = form->lblScore(Row::Pentaro).Tag;
         int open = 0;
-        for (int i = 0; i <= 12; ++i)
-            open += form->chkScore(i).Value() == 0;
+        for (int i = Row::Ones; i < CategoryCount; ++i)
+            open += form->StateOf(std::int16_t(i)) == RowState::Open;
 
         sawGameOver = false;
         player.act();

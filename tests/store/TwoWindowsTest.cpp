@@ -75,8 +75,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        form = std::make_unique<Form1>(
-            Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text, fake.program, store});
+        form = std::make_unique<Form1>(Platform{fake.random, dialogs, fake.sound, fake.clock, fake.text,
+                                                fake.rollSoundLocation, fake.programEnd, store});
         form->Form_Load();
     }
 
@@ -107,7 +107,7 @@ protected:
     QString path = dir.filePath("HighScore.txt");
     FakePlatform fake;
     PromptDialogs dialogs;
-    RecordStore store{{path, std::nullopt}};
+    RecordStore store{{path.toStdString(), {}}};
     std::unique_ptr<Form1> form;
 };
 
@@ -139,13 +139,15 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
          true,
          {over, higher, again},
          "\"Zed\",900\r\n"},
+        // A live holder is waited for, however long it takes, up to the wait's limit.
+        {"lower, under a lock held for three seconds", true, 10, 3000, true, {over, again}, "\"Ann\",62\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path);
         dialogs = PromptDialogs{};
         SetUp();
-        for (int row = 0; row <= 11; ++row)
+        for (int row = Row::Ones; row < Row::Chance; ++row)
             turn(row);
 
         pid_t other = -1;
@@ -160,7 +162,7 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
         else
             otherWindowSaves();
         dialogs.names = {"Ann"};
-        turn(12);
+        turn(Row::Chance);
         ASSERT_GT(other, 0) << "the other window did not start";
         if (c.holdMillis) {
             EXPECT_EQ(exitCode(other), 0) << "the other window could not save";
@@ -169,26 +171,27 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
         EXPECT_EQ(dialogs.inputs.size(), c.asked ? 1u : 0u);
         EXPECT_EQ(boxes(), c.shown);
         EXPECT_EQ(record(), c.left);
-        EXPECT_FALSE(QFileInfo::exists(store.LockPath()));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(store.LockPath())));
     }
 }
 
 TEST_F(TwoWindowsTest, ALockLeftByAKilledWindowDoesNotStopTheSave)
 {
-    for (int row = 0; row <= 11; ++row)
+    for (int row = Row::Ones; row < Row::Chance; ++row)
         turn(row);
     pid_t other = startWriter(path, "Zed", 900, 60000);
     ASSERT_GT(other, 0);
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
-    ASSERT_TRUE(QFileInfo::exists(store.LockPath())) << "the killed window left no lock to test with";
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(store.LockPath())))
+        << "the killed window left no lock to test with";
 
     dialogs.names = {"Ann"};
-    turn(12);
+    turn(Row::Chance);
 
     EXPECT_EQ(boxes(), (std::vector<std::string>{"Game over, you have 62 points!", "Would you like to play again?"}));
     EXPECT_EQ(record(), "\"Ann\",62\r\n");
-    EXPECT_FALSE(QFileInfo::exists(store.LockPath()));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(store.LockPath())));
 }
 
 } // namespace

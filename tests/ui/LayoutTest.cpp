@@ -1,5 +1,6 @@
 // The window as built: every element where the table puts it, in its font,
 // the fixed frame, the Tab round, the menus and what assistive tools hear.
+#include "Rules.h"
 #include "TestWindow.h"
 
 #include <QAccessible>
@@ -29,6 +30,7 @@ private slots:
     void firstFocusIsTheFifthDieBox();
     void fileMenuAndSwitchedOffOptions();
     void accessibleNamesSayWhatEachIs();
+    void bonusCaptionNamesTheRulesThreshold();
 };
 
 void LayoutTest::elementsStandAtTheirTwipRectangles()
@@ -237,7 +239,7 @@ void LayoutTest::fileMenuAndSwitchedOffOptions()
     QVERIFY(!choices[0]->isChecked() && choices[1]->isChecked() && !choices[2]->isChecked());
 
     file[2]->trigger();
-    QVERIFY(t.fake.program.ended);
+    QVERIFY(t.fake.programEnd.ended);
 }
 
 void LayoutTest::accessibleNamesSayWhatEachIs()
@@ -255,6 +257,18 @@ void LayoutTest::accessibleNamesSayWhatEachIs()
     QCOMPARE(name("txtHighScore"), QString("High score"));
     QCOMPARE(name("picDice_2"), QString("Die 2"));
     QCOMPARE(t.w("picDice_2")->accessibleDescription(), QString("blank"));
+}
+
+// The caption keeps its designed wording; the number in it is the rule's:
+// scores are whole, so "> 62" is "at least 63".
+void LayoutTest::bonusCaptionNamesTheRulesThreshold()
+{
+    TestWindow t;
+    auto* label = qobject_cast<QLabel*>(t.w("Label2"));
+    QVERIFY(label);
+    const QRegularExpressionMatch m = QRegularExpression("^Bonus \\(if Sub Total > (\\d+)\\)$").match(label->text());
+    QVERIFY2(m.hasMatch(), qPrintable(label->text()));
+    QCOMPARE(m.captured(1).toDouble() + 1, UpperBonusThreshold);
 }
 
 QTEST_MAIN(LayoutTest)

@@ -99,7 +99,7 @@ void RollWindowTest::aMenuCommandDuringARollIsDropped()
     QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
     QVERIFY(triggered);
     QVERIFY(t.fake.dialogs.boxes.empty()); // New Game never asked
-    QVERIFY(!t.fake.program.ended);
+    QVERIFY(!t.fake.programEnd.ended);
     QVERIFY(t.fake.random.script.empty()); // no sheet colour was drawn for a new game
     QCOMPARE(t.form.RollNumber, std::int16_t(2));
     QCOMPARE(t.w<QPushButton>("cmdRoll")->text(), QString("Roll [2]"));

@@ -69,7 +69,7 @@ void ScreenTest::dieBoxesShowTheirFacesCellsTheSheetColour()
     QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
     QCOMPARE(t.form.RollNumber, std::int16_t(2));
     QCOMPARE(t.w<QPushButton>("cmdRoll")->text(), QString("Roll [2]"));
-    t.form.chkScore(12).Press(); // a red cell as well
+    t.form.chkScore(Row::Chance).Press(); // a red cell as well
     t.window.refresh();
     QTest::qWait(100);
 

@@ -1,6 +1,6 @@
 #pragma once
 // A game window on scripted dice, with the real text measurement; the frame
-// clock, message boxes, sound, the store and the program are fakes unless a
+// clock, message boxes, sound, the store and the program's end are fakes unless a
 // test asks for the real ones.
 
 #include "Binder.h"
@@ -24,7 +24,7 @@ struct RealSeams {
 // The frame clock for tests that are not about timing: time moves only when
 // the game waits. Each wait refreshes the window, as the real clock does, and
 // then runs the test's probe, which sees the window between two frames.
-class VirtualFrameClock : public FrameClock, public WindowHook {
+class VirtualFrameClock : public FrameClock, public WindowAware {
 public:
     double now = 1000.0;
     int waits = 0;
@@ -51,11 +51,12 @@ public:
     explicit TestWindow(RealSeams real = {})
         : form(Platform{fake.random, real.dialogs ? static_cast<Dialogs&>(dialogs) : fake.dialogs,
                         real.sound ? static_cast<Sound&>(sound) : fake.sound,
-                        real.clock ? static_cast<FrameClock&>(clock) : virtualClock, text, fake.program, fake.store}),
+                        real.clock ? static_cast<FrameClock&>(clock) : virtualClock, text, fake.rollSoundLocation,
+                        fake.programEnd, fake.store}),
           window(form)
     {
-        for (WindowHook* hook : std::initializer_list<WindowHook*>{&dialogs, &clock, &virtualClock})
-            hook->attach(&window, [this] { window.refresh(); });
+        for (WindowAware* seam : std::initializer_list<WindowAware*>{&dialogs, &clock, &virtualClock})
+            seam->attach(&window, [this] { window.refresh(); });
         fake.random.script = {SheetDraw1, SheetDraw2};
         form.Form_Load();
         window.refresh();

@@ -1,6 +1,5 @@
-#include "QtSound.h"
-#include "ExitWithoutLibraryTeardown.h"
 #include "LazySound.h"
+#include "PulseSound.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,7 +9,9 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +23,20 @@ constexpr int ArrivesWithinMs = 1000;
 constexpr int SilenceMs = 700;
 
 QString TestSink() { return qEnvironmentVariable("PENTARO_TEST_SINK"); }
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path.toStdString();
+}
 
 // Records what reaches the test sound server's null sink.
 class SinkRecorder {
@@ -87,7 +102,7 @@ private:
 
 } // namespace
 
-class QtSoundTest : public QObject {
+class SoundServerTest : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -100,11 +115,19 @@ private slots:
 
     // Each silence below is followed by the sound heard through the same
     // recording, so a deaf recorder cannot pass for a silent game.
-    void missingFileIsIgnored()
+    void missingOrUnplayableFilesAreIgnored()
     {
-        QtSound sound;
-        sound.PlayAsync("/nonexistent/Rollsound.wav");
-        sound.PlayAsync("/nonexistent/Rollsound.wav"); // retried, still nothing to play
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string text = Write(dir.filePath("text.wav"), "not a sound at all");
+        QByteArray wide = ReadAll(ROLLSOUND_PATH);
+        wide[34] = 32; // 32-bit samples: not a format the game plays
+        const std::string wideWav = Write(dir.filePath("wide.wav"), wide);
+
+        PulseSound sound;
+        for (const std::string& path :
+             {std::string("/nonexistent/Rollsound.wav"), text, wideWav, dir.path().toStdString()})
+            sound.PlayAsync(path);
         QVERIFY(recorder_->PeakOver(SilenceMs) < Audible);
         sound.PlayAsync(ROLLSOUND_PATH); // and the next real file still plays
         QVERIFY(recorder_->Hears(ArrivesWithinMs));
@@ -112,13 +135,31 @@ private slots:
 
     void playsTheRollSoundThroughTheSoundServer()
     {
-        QtSound sound;
+        PulseSound sound;
         sound.PlayAsync(ROLLSOUND_PATH);
         QVERIFY(recorder_->Hears(ArrivesWithinMs));
 
-        // A second roll replays the same effect, once the first has died away.
+        // A second roll plays again, once the first has died away.
         QVERIFY(WaitForSilence());
         sound.PlayAsync(ROLLSOUND_PATH);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
+    }
+
+    // The name's bytes reach open(2) as they are: read as UTF-8 (or through
+    // the locale's codec), the byte 0xE9 would name another folder.
+    void playsFromAFolderWhoseNameIsNotUtf8()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/d\xe9s";
+        QVERIFY(mkdir(folder.c_str(), 0700) == 0);
+        const std::string path = folder + "/Rollsound.wav";
+        std::error_code error;
+        std::filesystem::copy_file(ROLLSOUND_PATH, std::filesystem::path(path), error);
+        QVERIFY2(!error, error.message().c_str());
+
+        PulseSound sound;
+        sound.PlayAsync(path);
         QVERIFY(recorder_->Hears(ArrivesWithinMs));
     }
 
@@ -148,7 +189,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath("Rollsound.wav");
 
-        QtSound sound;
+        PulseSound sound;
         sound.PlayAsync(path.toStdString());
         QVERIFY(recorder_->PeakOver(SilenceMs) < Audible);
 
@@ -185,12 +226,10 @@ int main(int argc, char* argv[])
     int failed = 0;
     {
         QCoreApplication app(argc, argv);
-        QtSoundTest test;
+        SoundServerTest test;
         failed = QTest::qExec(&test, argc, argv);
     }
-    // Each test ends on a change the sound server reports back (a recording or
-    // a sound stopped), which the normal exit can race.
-    ExitWithoutLibraryTeardown(failed);
+    return failed;
 }
 
-#include "QtSoundTest.moc"
+#include "SoundServerTest.moc"

@@ -1,0 +1,18 @@
+#pragma once
+// The numbers of the rules, each in one place: the handlers, the scoring and
+// the tests that pin the designed captions read them from here.
+
+#include <cstdint>
+
+// Pentaro (five of a kind) scores this; a cell showing it brings out the bonus toggle.
+inline constexpr std::int16_t FiveOfAKindScore = 50;
+// Every further five of a kind committed to the bonus adds this to the Pentaro cell.
+inline constexpr double BonusAmount = 100;
+
+// An upper sub total of at least the threshold earns the upper bonus.
+inline constexpr double UpperBonusThreshold = 63;
+inline constexpr double UpperBonus = 35;
+
+// A roll is animated over this many frames; frame f ends f steps after it began.
+inline constexpr int RollFrames = 10;
+inline constexpr double RollFrameStep = 0.01; // seconds

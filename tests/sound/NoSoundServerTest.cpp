@@ -1,0 +1,144 @@
+// The roll sound where there is no sound server to play it, or one that
+// never answers: the roll goes on at once, the game ends at once, and
+// nothing is printed. The limits below are for a hang, not for speed: the
+// player's own connection timeout is 2 s.
+#include "PulseSound.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto AtOnce = std::chrono::milliseconds(500);
+
+Clock::duration Timed(const std::function<void()>& f)
+{
+    const auto start = Clock::now();
+    f();
+    return Clock::now() - start;
+}
+
+// A folder of the test's own, gone afterwards.
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/nosound.XXXXXX";
+        path = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+// Whatever the code under test writes to stderr meanwhile.
+class StderrCapture {
+public:
+    explicit StderrCapture(const std::string& file)
+        : file_(file), saved_(dup(STDERR_FILENO)), fd_(open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600))
+    {
+        std::fflush(stderr);
+        dup2(fd_, STDERR_FILENO);
+    }
+    std::string Take()
+    {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        std::string text;
+        char buffer[512];
+        lseek(fd_, 0, SEEK_SET);
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+    ~StderrCapture()
+    {
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        close(fd_);
+    }
+
+private:
+    std::string file_;
+    int saved_, fd_;
+};
+
+// Where the client library would look for a server: an empty runtime folder
+// of our own, no server named, no X display to read one from.
+class NoSoundServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dir_.path.empty());
+        for (const char* name : {"PULSE_SERVER", "DISPLAY", "WAYLAND_DISPLAY", "PULSE_RUNTIME_PATH"})
+            Keep(name), unsetenv(name);
+        Keep("XDG_RUNTIME_DIR"), setenv("XDG_RUNTIME_DIR", dir_.path.c_str(), 1);
+        Keep("HOME"), setenv("HOME", dir_.path.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved_)
+            value ? (void)setenv(name.c_str(), value->c_str(), 1) : (void)unsetenv(name.c_str());
+    }
+    void Keep(const char* name)
+    {
+        const char* v = std::getenv(name);
+        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+
+    TempDir dir_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+} // namespace
+
+TEST_F(NoSoundServer, RollsGoOnAndNothingIsSaid)
+{
+    StderrCapture err(dir_.path + "/stderr");
+    std::optional<PulseSound> sound(std::in_place);
+    for (int roll = 0; roll < 3; ++roll) {
+        EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce) << "roll " << roll;
+        usleep(200000); // the thread meanwhile finds no server
+    }
+    sound->PlayAsync(ROLLSOUND_PATH);
+    EXPECT_LT(Timed([&] { sound.reset(); }), AtOnce) << "the game's end";
+    EXPECT_EQ(err.Take(), "");
+}
+
+// A socket that takes the connection and never says a word: the game must
+// neither wait for it at a roll nor at its end.
+TEST_F(NoSoundServer, AServerThatNeverAnswersHoldsNothingUp)
+{
+    const std::string socketPath = dir_.path + "/mute";
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 8), 0);
+    setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+
+    StderrCapture err(dir_.path + "/stderr");
+    std::optional<PulseSound> sound(std::in_place);
+    EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce);
+    usleep(300000); // connected, and waiting for an answer
+    EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce);
+    EXPECT_LT(Timed([&] { sound.reset(); }), AtOnce) << "the game's end";
+    sound.emplace(); // past the player's timeout it gives up, and a later roll tries again
+    sound->PlayAsync(ROLLSOUND_PATH);
+    usleep(2500000);
+    EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce);
+    EXPECT_LT(Timed([&] { sound.reset(); }), AtOnce) << "the game's end";
+    close(server);
+    EXPECT_EQ(err.Take(), "");
+}
