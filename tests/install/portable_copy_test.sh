@@ -14,7 +14,7 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "SKIP: no X server (DISPLAY is unset); run under scripts/with-test-env"
     exit $skip
 fi
-for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher setpriv; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
 done
 
@@ -32,30 +32,7 @@ export XDG_RUNTIME_DIR="$work/run" # an accessibility bus of its own
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME
 
-cat >"$work/session.sh" <<'EOS'
-#!/usr/bin/env bash
-set -uo pipefail
-game=$1 work=$2 drive=$3
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
-bus=$!
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-    sleep 0.1
-done
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$game" >"$work/game.log" 2>&1 &
-pid=$!
-/usr/bin/python3 "$drive" "$pid" "Portable Player" "$work/maps" >"$work/boxes.txt"
-driven=$?
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill "$pid"; echo "the game did not end" >>"$work/game.log"; fi
-wait "$pid"
-echo $? >"$work/game.rc"
-kill "$bus" 2>/dev/null
-wait "$bus" 2>/dev/null
-exit $driven
-EOS
-chmod +x "$work/session.sh"
-dbus-run-session -- "$work/session.sh" "$copy/pentaro" "$work" "$source/tests/install/drive_game.py"
+"$source/tests/install/play_to_the_end.sh" "$copy/pentaro" "Portable Player" "$work"
 driven=$?
 
 failures=0
