@@ -1,4 +1,6 @@
-# The everyday commands. Each installs missing Debian packages first.
+# The everyday commands. Each installs missing Debian packages first: run,
+# install and package only what building and running the game need, the
+# others the test tools too.
 #   make run     build and start the game
 #   make test    everything CI runs: the format check, a short fuzz pass, the
 #                tests under the address and undefined-behaviour sanitizers,
@@ -8,39 +10,49 @@
 #   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
 #   make install install the game under PREFIX (default /usr/local), honouring DESTDIR
 #   make package build the Debian package into build/package/package
+#                (MAINTAINER="Name <address>" names its maintainer)
 PRESET ?= $(if $(CI),ci,dev)
 FUZZ_SECONDS ?= 300
 # A short pass inside make test; a long one is make fuzz.
 TEST_FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
-.PHONY: run test check format-check sanitize fuzz fuzz-build fuzz-quiet bench build deps clean install package package-check
+.PHONY: run test check format-check sanitize fuzz fuzz-build fuzz-quiet bench build build-tests deps test-deps \
+	clean install package package-check
 
 deps:
 	@scripts/install-deps
 
+test-deps:
+	@scripts/install-deps --tests
+
+# The game alone; build-tests adds the tests to the same build folder.
 build: deps
-	cmake --preset $(PRESET) >/dev/null
+	cmake --preset $(PRESET) -DPENTARO_BUILD_TESTS=OFF >/dev/null
+	cmake --build --preset $(PRESET)
+
+build-tests: test-deps
+	cmake --preset $(PRESET) -DPENTARO_BUILD_TESTS=ON >/dev/null
 	cmake --build --preset $(PRESET)
 
 run: build
 	build/$(PRESET)/bin/pentaro
 
-check: build
+check: build-tests
 	scripts/with-test-env ctest --preset $(PRESET)
 
 # The plain tests run last, so their summary closes the output.
-test: deps
+test: test-deps
 	$(MAKE) --no-print-directory format-check
 	$(MAKE) --no-print-directory fuzz-quiet FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory package-check
 	$(MAKE) --no-print-directory check
 
-format-check: deps
+format-check: test-deps
 	@scripts/check-format
 
-sanitize: deps
+sanitize: test-deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	scripts/with-test-env ctest --preset asan
@@ -48,7 +60,7 @@ sanitize: deps
 FUZZ_RUN = build/fuzz/tests/store/high_score_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  build/fuzz/corpus tests/store/corpus
 
-fuzz-build: deps
+fuzz-build: test-deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz
 	mkdir -p build/fuzz/corpus
@@ -62,7 +74,7 @@ fuzz-quiet: fuzz-build
 	@$(FUZZ_RUN) >build/fuzz/fuzz.log 2>&1 || { tail -n 60 build/fuzz/fuzz.log; exit 1; }
 	@grep -E '^(Done|stat::number_of_executed_units)' build/fuzz/fuzz.log
 
-bench: deps
+bench: test-deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
 	scripts/with-test-env bench/run
@@ -74,13 +86,16 @@ install: deps
 	cmake --build --preset release
 	DESTDIR="$(DESTDIR)" cmake --install build/release
 
+# Debian's build flags with all its hardening (only +all adds -z now); a
+# distributor names themselves with MAINTAINER="Name <address>".
 package: deps
-	cmake --preset package >/dev/null
+	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  cmake --preset package $(if $(MAINTAINER),"-DPENTARO_MAINTAINER=$(MAINTAINER)") >/dev/null
 	cmake --build --preset package
 	cd build/package && cpack
 
 # lintian and the package's Depends.
-package-check: package
+package-check: package test-deps
 	scripts/check-package build/package/package/pentaro_*.deb
 
 clean:

@@ -76,6 +76,8 @@ CommandLineOutcome ScanCommandLine(const std::vector<std::string>& args, const E
             if (name == "platform")
                 platformChosen = true;
             ++i;
+        } else if (name.empty()) {
+            return Exit(2, {}, "pentaro: unexpected argument '" + arg + "'\n" + UsageText());
         } else if (!OneOf(name, QtFlags) && !HasEqualsForm(name)) {
             return Exit(2, {}, "pentaro: unknown option '" + arg + "'\n" + UsageText());
         }

@@ -38,16 +38,17 @@ private:
 } // namespace
 
 Game::Game(FrameClock* rollClock)
-    : layout_(DetectInstallLayout(QCoreApplication::applicationDirPath())), sound_(layout_.moduleFolder.toStdString()),
-      text_(WindowFont()), rollSound_(layout_.soundFile.toStdString()),
+    : layout_(DetectInstallLayout(ProgramFolder())), sound_(layout_.moduleFolder), text_(WindowFont()),
+      rollSound_(layout_.soundFile),
       // Chosen once, at start: every message about the record names this path.
-      store_(ChooseRecordLocation(layout_.programFolder, layout_.portable, UserDataFolder())),
+      store_(ChooseRecordLocation(layout_.programFolder, layout_.portable, UserDataFolder()), HighScoreFile(),
+             [this](int millis) { saveWait_.Pause(millis); }),
       form_(
           Platform{random_, dialogs_, sound_, rollClock ? *rollClock : clock_, text_, rollSound_, programEnd_, store_}),
       window_(form_)
 {
     new InputBinder(form_, window_); // owned by the window; the only writer of the model from input
-    for (WindowAware* seam : std::initializer_list<WindowAware*>{&dialogs_, &clock_, &programEnd_})
+    for (WindowAware* seam : std::initializer_list<WindowAware*>{&dialogs_, &clock_, &programEnd_, &saveWait_})
         seam->attach(&window_, [this] { window_.refresh(); });
 }
 

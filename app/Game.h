@@ -34,6 +34,7 @@ private:
     QtTextMeasure text_;
     RollSoundFromLayout rollSound_;
     QtProgramEnd programEnd_;
+    QtSaveWait saveWait_;
     RecordStore store_;
     Form1 form_;
     MainWindow window_;

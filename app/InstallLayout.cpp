@@ -1,7 +1,9 @@
 #include "InstallLayout.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Set by the build from the install folders, relative to the executable's folder.
 #ifndef PENTARO_MODULE_DIR_FROM_BIN
@@ -14,21 +16,54 @@
 namespace {
 constexpr const char* SoundFileName = "Rollsound.wav";
 
-QString Under(const QString& folder, const QString& relative) { return QDir::cleanPath(folder + "/" + relative); }
+std::string Under(const std::string& folder, const std::string& relative)
+{
+    std::string joined = (std::filesystem::path(folder) / relative).lexically_normal().native();
+    while (joined.size() > 1 && joined.back() == '/')
+        joined.pop_back();
+    return joined;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 } // namespace
 
-InstallLayout DetectInstallLayout(const QString& programFolder)
+InstallLayout DetectInstallLayout(const std::string& programFolder)
 {
     InstallLayout layout;
     layout.programFolder = programFolder;
-    const QString beside = Under(programFolder, SoundFileName);
-    layout.portable = QFileInfo(beside).isFile();
+    // The layout, not the optional sound file, decides: a missing sound must
+    // not move the record.
+    const std::string dataFolder = Under(programFolder, PENTARO_DATA_DIR_FROM_BIN);
+    layout.portable = !IsFolder(dataFolder);
     if (layout.portable) {
-        layout.soundFile = beside;
+        layout.soundFile = Under(programFolder, SoundFileName);
         layout.moduleFolder = programFolder;
     } else {
-        layout.soundFile = Under(Under(programFolder, PENTARO_DATA_DIR_FROM_BIN), SoundFileName);
+        layout.soundFile = Under(dataFolder, SoundFileName);
         layout.moduleFolder = Under(programFolder, PENTARO_MODULE_DIR_FROM_BIN);
     }
     return layout;
+}
+
+std::string ProgramFolder()
+{
+    std::string target(4096, '\0');
+    for (;;) {
+        ssize_t got = readlink("/proc/self/exe", target.data(), target.size());
+        if (got < 0)
+            return {};
+        if (std::size_t(got) < target.size()) {
+            target.resize(std::size_t(got));
+            break;
+        }
+        target.resize(target.size() * 2);
+    }
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? "/" : target.substr(0, slash);
 }

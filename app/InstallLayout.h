@@ -1,16 +1,20 @@
 #pragma once
-// Where the game's own files are, found from the folder of its executable: a
-// folder that holds Rollsound.wav beside the game (the build folder, a copied
-// folder) keeps everything there; otherwise the installed layout, reached by
-// paths relative to the executable so that an installed tree can be moved.
+// Where the game's own files are, found from the folder of its executable:
+// an installed tree is one whose data folder lies where the install puts it
+// relative to the executable (so an installed tree can be moved); any other
+// folder (the build folder, a copied folder) keeps everything beside the
+// game. Paths are bytes: a folder's name need not be UTF-8.
 
-#include <QString>
+#include <string>
 
 struct InstallLayout {
-    QString programFolder; // the folder that holds the executable
-    bool portable = false; // everything lies beside the executable
-    QString soundFile;     // the roll sound
-    QString moduleFolder;  // the folder of the sound module
+    std::string programFolder; // the folder that holds the executable
+    bool portable = false;     // everything lies beside the executable
+    std::string soundFile;     // the roll sound
+    std::string moduleFolder;  // the folder of the sound module
 };
 
-InstallLayout DetectInstallLayout(const QString& programFolder);
+InstallLayout DetectInstallLayout(const std::string& programFolder);
+
+// The folder of the running executable, from /proc/self/exe; empty if unknown.
+std::string ProgramFolder();

@@ -1,11 +1,14 @@
 // Starts the game.
 #include "CommandLine.h"
 #include "Game.h"
+#include "PlatformChoice.h"
+#include "WindowSystemCheck.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #ifndef PENTARO_APP_ID
 #error "the build must define PENTARO_APP_ID"
@@ -26,12 +29,17 @@ int main(int argc, char* argv[])
     }
     int code = 0;
     {
-        QApplication app(argc, argv);
+        ApplyQtPlatformChoice(argc, argv);
+        // One plain line and exit 1, not Qt's abort, when no window can be shown.
+        auto app = [&] {
+            WindowSystemCheck check;
+            return std::make_unique<QApplication>(argc, argv);
+        }();
         QApplication::setApplicationName("Pentaro");         // the title of a box given none
         QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
         Game game;
         game.start();
-        code = app.exec();
+        code = app->exec();
     }
     return code;
 }

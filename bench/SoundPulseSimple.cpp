@@ -17,9 +17,9 @@ int main(int argc, char* argv[])
             const auto wav = bytes ? ParseWav(*bytes) : std::nullopt;
             if (!wav)
                 return;
-            const pa_sample_spec spec{PA_SAMPLE_S16LE, wav->rate, static_cast<std::uint8_t>(wav->channels)};
+            const pa_sample_spec format{PA_SAMPLE_S16LE, wav->rate, static_cast<std::uint8_t>(wav->channels)};
             int error = 0;
-            pa_simple* s = pa_simple_new(nullptr, "Pentaro", PA_STREAM_PLAYBACK, nullptr, "Roll", &spec, nullptr,
+            pa_simple* s = pa_simple_new(nullptr, "Pentaro", PA_STREAM_PLAYBACK, nullptr, "Roll", &format, nullptr,
                                          nullptr, &error);
             if (!s)
                 return;

@@ -54,8 +54,11 @@ public:
     std::string HighName;
     double HighScore = 0;
 
-    // True while the dice move; the view takes no input then.
+    // True while the dice move.
     bool Rolling() const { return rolling_; }
+    // True while the dice move or a new record is being saved (which may
+    // wait for another window's lock): the view takes no input then.
+    bool InputBlocked() const { return rolling_ || saving_; }
 
     // The state in game terms (GameState.h), read off the elements.
     RowState StateOf(std::int16_t row) const;
@@ -107,6 +110,7 @@ private:
 
     Platform platform_;
     bool rolling_ = false;
+    bool saving_ = false;
     std::uint32_t rollsMade_ = 0;
     std::uint32_t turnsEnded_ = 0;
 };

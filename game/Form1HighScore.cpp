@@ -8,8 +8,19 @@ namespace {
 // while the name was asked; it stays, and the player learns why.
 void tellRecordKept(Dialogs& dialogs, const HighScoreRecord& kept, double points)
 {
-    dialogs.MsgBox("Meanwhile " + kept.Name + " has saved a high score of " + NumberText(kept.Score) + ". Your " +
-                       NumberText(points) + " points are not a new high score.",
+    // A cancelled name prompt saves an empty name.
+    const std::string who = kept.Name.empty() ? "a high score of " + NumberText(kept.Score) + " has been saved"
+                                              : kept.Name + " has saved a high score of " + NumberText(kept.Score);
+    dialogs.MsgBox("Meanwhile " + who + ". Your " + NumberText(points) + " points are not a new high score.",
+                   MsgBoxStyle::OkExclamation, "HIGH SCORE");
+}
+
+// A record the game cannot read may be higher than any score: it is never
+// replaced, and the player learns which file and why.
+void tellRecordUnreadable(Dialogs& dialogs, const std::string& why, double points)
+{
+    dialogs.MsgBox("Your " + NumberText(points) + " points are not saved as the high score: " + why +
+                       ". The record there stays as it is.",
                    MsgBoxStyle::OkExclamation, "HIGH SCORE");
 }
 } // namespace
@@ -44,12 +55,26 @@ void Form1::NewHighScore()
     // on disk now too, which another window may have saved meanwhile.
     // Read through its text like the record of the game's start.
     HighScoreRecord onDisk = platform_.store.Load();
+    if (onDisk.Unreadable) {
+        tellRecordUnreadable(platform_.dialogs, *onDisk.Unreadable, score);
+        return;
+    }
     if (LenientNumber(NumberText(onDisk.Score)) >= score) {
         tellRecordKept(platform_.dialogs, onDisk, score);
         return;
     }
     std::string name = platform_.dialogs.InputBox("NEW HIGH SCORE! Input Name:", "HIGH SCORE", HighName);
-    HighScoreSave saved = platform_.store.SaveIfHigher(name, score);
+    HighScoreSave saved;
+    {
+        // The save may wait for another window's lock while the window
+        // stays live: no input reaches the game meanwhile.
+        saving_ = true;
+        struct SavingGuard {
+            bool& saving;
+            ~SavingGuard() { saving = false; }
+        } guard{saving_};
+        saved = platform_.store.SaveIfHigher(name, score);
+    }
     switch (saved.outcome) {
     case HighScoreSave::Outcome::Saved: break;
     case HighScoreSave::Outcome::Superseded: tellRecordKept(platform_.dialogs, saved.record, score); break;

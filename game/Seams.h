@@ -74,8 +74,14 @@ public:
 
 // The stored best score.
 struct HighScoreRecord {
+    HighScoreRecord() = default;
+    HighScoreRecord(std::string name, double score) : Name(std::move(name)), Score(score) {}
+
     std::string Name;
     double Score = 0;
+    // Set when a record file is there but cannot be read: which file, and
+    // the system's reason. The game never replaces a record it cannot see.
+    std::optional<std::string> Unreadable;
 };
 
 // What became of a new record. Another window, or a hand edit, may have put a
@@ -97,8 +103,8 @@ public:
     virtual ~HighScoreStore() = default;
     // The file in use; every message about the record names it.
     virtual std::string Path() const = 0;
-    // Never fails: a missing or unreadable file gives what could be read,
-    // else an empty name and score 0.
+    // A missing file gives an empty name and score 0; one that cannot be
+    // read also sets Unreadable.
     virtual HighScoreRecord Load() = 0;
     // Saves the record unless the one on disk, read again just before
     // writing, is at least as high.

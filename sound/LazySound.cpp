@@ -1,7 +1,6 @@
 #include "LazySound.h"
 
-#include <QLibrary>
-#include <QString>
+#include <dlfcn.h>
 
 LazySound::~LazySound() = default;
 
@@ -10,9 +9,13 @@ void LazySound::Load()
     if (tried_)
         return;
     tried_ = true;
-    // Never unloaded: the effect it made lives as long as the game.
-    QLibrary module(QString::fromStdString(folder_) + "/" + SoundModuleName);
-    if (auto create = reinterpret_cast<CreateSoundFunction>(module.resolve(CreateSoundSymbol)))
+    // By its bytes: a folder's name need not be UTF-8. Never unloaded: the
+    // effect it made lives as long as the game.
+    const std::string file = folder_ + "/" + SoundModuleName + ".so";
+    void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return;
+    if (auto create = reinterpret_cast<CreateSoundFunction>(dlsym(module, CreateSoundSymbol)))
         sound_.reset(create());
 }
 

@@ -89,10 +89,10 @@ void PulsePlayer::Play(const std::string& path)
     fed_ = 0;
     drained_ = false;
 
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, sound_.rate, static_cast<std::uint8_t>(sound_.channels)};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, sound_.rate, static_cast<std::uint8_t>(sound_.channels)};
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-    stream_ = pa_stream_new_with_proplist(context_, "Roll", &spec, nullptr, props);
+    stream_ = pa_stream_new_with_proplist(context_, "Roll", &format, nullptr, props);
     pa_proplist_free(props);
     if (!stream_)
         return;

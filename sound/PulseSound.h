@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+struct pa_io_event;
 struct pa_mainloop;
 
 class PulseSound : public Sound {
@@ -22,8 +23,14 @@ public:
 
 private:
     void Run();
+    void Wake();
 
     pa_mainloop* loop_;
+    // Our own wake-up for the thread: it stays readable until the thread has
+    // read it, so one given just before the thread sleeps is not lost (the
+    // main loop's own wake-up is cleared as the thread goes to sleep).
+    int wake_ = -1;
+    pa_io_event* wakeEvent_ = nullptr;
     std::mutex mutex_;
     std::optional<std::string> request_; // the newest roll's file, not yet taken by the thread
     bool stopping_ = false;

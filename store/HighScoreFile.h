@@ -1,31 +1,35 @@
 #pragma once
 #include "Seams.h"
-
-#include <QSaveFile>
+#include "SystemCalls.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
-// One "HighScore.txt" on disk. Reading never changes the file; a new record
-// replaces the old one whole or not at all.
+// One "HighScore.txt" on disk, named by its path's bytes (a folder's name
+// need not be UTF-8). Reading never changes the file; a new record replaces
+// the old one whole or not at all, and never through a symbolic link.
 class HighScoreFile {
 public:
     // A record we write is one short line; a huge file costs no more than this.
     // Names of 10,000 characters, up to four bytes each, fit well within it.
     static constexpr std::int64_t ReadLimit = 256 * 1024;
 
-    // The last step of a save, which puts the new file in place of the old
-    // one. Tests replace it to see a failing commit handled.
-    using Commit = std::function<bool(QSaveFile&)>;
+    explicit HighScoreFile(SystemCalls calls = SystemCalls::Real()) : calls_(std::move(calls)) {}
 
-    explicit HighScoreFile(Commit commit = {}) : commit_(std::move(commit)) {}
-
+    // A missing file is no record. One that is there but cannot be read
+    // (a link, a folder, no permission, an I/O error) comes back with
+    // Unreadable set: it is a record the game cannot see.
     HighScoreRecord Load(const std::string& path) const;
     // The reason when the record could not be saved; nothing on success.
     std::optional<std::string> Save(const std::string& path, const std::string& name, double score) const;
 
+    // The temporary files a save makes beside path: path + "." + six letters or digits.
+    static bool IsTemporaryName(const std::string& path, const std::string& candidate);
+
 private:
-    Commit commit_;
+    SystemCalls calls_;
 };
+
+// The folder part of a path; "." for a bare name.
+std::string FolderOf(const std::string& path);

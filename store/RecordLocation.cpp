@@ -1,39 +1,76 @@
 #include "RecordLocation.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-const QString RecordName = QStringLiteral("HighScore.txt");
+constexpr const char* RecordName = "/HighScore.txt";
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 } // namespace
 
-bool RecordFolderIsWritable(const QString& folder)
+bool RecordFolderIsWritable(const std::string& folder)
 {
-    QFileInfo existing(folder + '/' + RecordName);
-    if (existing.exists() && !existing.isWritable())
+    const std::string record = folder + RecordName;
+    struct stat st {};
+    if (lstat(record.c_str(), &st) == 0 && access(record.c_str(), W_OK) != 0)
         return false;
-    QTemporaryFile probe(folder + QStringLiteral("/.pentaro-probe-XXXXXX")); // removed when it goes
-    return probe.open();
+    std::string probe = folder + "/.pentaro-probe-XXXXXX";
+    int fd = mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
 }
 
-RecordLocation ChooseRecordLocation(const QString& programFolder, bool portable, const QString& dataFolder)
+bool RecordFolderIsThePlayers(const std::string& folder)
 {
-    const QString beside = programFolder + '/' + RecordName;
-    if (portable && RecordFolderIsWritable(programFolder))
-        return {beside, std::nullopt};
-    // A record kept beside the program until now carries over.
-    return {dataFolder + '/' + RecordName, beside};
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0)
+        return false;
+    return st.st_uid == geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-QString UserDataFolder()
+RecordLocation ChooseRecordLocation(const std::string& programFolder, bool portable, const std::string& dataFolder)
 {
-    // The generic folder, not the application one: the latter would take the
-    // application's name ("Pentaro") and an organisation into the path.
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say; Qt would take it.
-    if (QDir::isRelativePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(data + QStringLiteral("/pentaro"));
+    const std::string beside = programFolder + RecordName, inData = dataFolder + RecordName;
+    const bool besideIsSafe = RecordFolderIsThePlayers(programFolder);
+    if (portable && besideIsSafe && RecordFolderIsWritable(programFolder))
+        return {beside, {inData}};
+    // A record kept beside the program until now still counts.
+    if (besideIsSafe)
+        return {inData, {beside}};
+    return {inData, {}};
+}
+
+std::string UserDataFolder()
+{
+    // The generic folder, not an application one: no organisation in the path.
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
+    std::string data = environment("XDG_DATA_HOME");
+    if (data.empty() || data.front() != '/') {
+        std::string home = environment("HOME");
+        if (home.empty())
+            if (const passwd* user = getpwuid(getuid()))
+                home = user->pw_dir;
+        data = withoutTrailingSlashes(home) + "/.local/share";
+    }
+    return withoutTrailingSlashes(data) + "/pentaro";
 }

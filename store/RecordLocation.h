@@ -1,29 +1,34 @@
 #pragma once
-// Where the record lives. A portable copy whose folder can be written keeps
-// HighScore.txt beside the program; an installed copy, and a portable one in
-// a folder that cannot be written, keep it in the user's data folder, so a
-// record is never lost for want of a writable place.
+// Where the record lives. A portable copy whose folder can be written, and
+// is its player's own, keeps HighScore.txt beside the program; an installed
+// copy, and a portable one in a folder it cannot use, keep it in the user's
+// data folder, so a record is never lost for want of a writable place.
+// Paths are bytes, as the system gives them: a folder's name need not be UTF-8.
 
-#include <QString>
-
-#include <optional>
+#include <string>
+#include <vector>
 
 struct RecordLocation {
-    QString path;                     // the record is read from and written to this file
-    std::optional<QString> carryOver; // read instead while path does not exist yet
+    std::string path;                // the record is written to this file
+    std::vector<std::string> others; // where this copy may have saved before: read too, the highest counts
 };
 
 // Decided once, at start. programFolder holds the executable; portable tells
-// that the game's files lie beside it (Rollsound.wav there); dataFolder is
-// the user's data folder for the game (UserDataFolder()). Creates nothing:
-// the data folder appears with the first save.
-RecordLocation ChooseRecordLocation(const QString& programFolder, bool portable, const QString& dataFolder);
+// that the game's files lie beside it (no installed tree around it);
+// dataFolder is the user's data folder for the game (UserDataFolder()).
+// Creates nothing: the data folder appears with the first save.
+RecordLocation ChooseRecordLocation(const std::string& programFolder, bool portable, const std::string& dataFolder);
 
 // $XDG_DATA_HOME/pentaro, by default ~/.local/share/pentaro.
-QString UserDataFolder();
+std::string UserDataFolder();
 
 // Whether a new record could replace HighScore.txt in the folder: a file can
 // be created there (the new record and the lock are new files), and an
 // existing record is not write-protected. Tried for real, since root passes
 // every permission check but not a read-only mount.
-bool RecordFolderIsWritable(const QString& folder);
+bool RecordFolderIsWritable(const std::string& folder);
+
+// Whether the folder may hold the record at all: one that others may write
+// (group or world) is safe only when the player owns it, else anyone could
+// plant or swap the record there.
+bool RecordFolderIsThePlayers(const std::string& folder);

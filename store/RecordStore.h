@@ -5,24 +5,26 @@
 
 #include "HighScoreFile.h"
 #include "RecordLocation.h"
+#include "RecordLock.h"
 #include "Seams.h"
 
 class RecordStore : public HighScoreStore {
 public:
-    // A save holds the lock for milliseconds; a lock older than this was
-    // left by a save that never finished and is taken over.
-    static constexpr int StaleLockMillis = 10000;
-
-    explicit RecordStore(RecordLocation location, HighScoreFile file = HighScoreFile());
+    explicit RecordStore(RecordLocation location, HighScoreFile file = HighScoreFile(), RecordLock::Pause pause = {});
 
     std::string Path() const override;
+    // The highest record of every place this copy may have saved to; a tie
+    // goes to the place in use. Unreadable when any of them cannot be read.
     HighScoreRecord Load() override;
     HighScoreSave SaveIfHigher(const std::string& name, double score) override;
 
     // The lock beside the record that every save of the game takes.
-    QString LockPath() const;
+    std::string LockPath() const;
 
 private:
+    void removeLeftovers() const;
+
     RecordLocation location_;
     HighScoreFile file_;
+    RecordLock::Pause pause_;
 };

@@ -1,6 +1,7 @@
-// Draws the hicolor icons from the icon's pixel maps, every size a whole
-// multiple of a map or a map centred on a transparent square, so that no
-// pixel is ever blended. Usage: make_icons OUTPUT_FOLDER APP_ID
+// Draws the small hicolor icons from the icon's pixel maps, each size a map
+// as it is or centred on a transparent square, so that no pixel is ever
+// blended. The larger sizes are rendered from the scalable drawing instead.
+// Usage: make_icons OUTPUT_FOLDER APP_ID
 #include "Icon.h"
 
 #include <QDir>
@@ -13,11 +14,7 @@ struct IconSize {
     int size;
     bool fromLarge; // the 32 px map, else the 16 px one
 };
-// clang-format off
-constexpr std::array<IconSize, 8> Sizes{{
-    {16, false}, {22, false}, {24, false}, {32, true}, {48, false}, {64, true}, {128, true}, {256, true},
-}};
-// clang-format on
+constexpr std::array<IconSize, 4> Sizes{{{16, false}, {22, false}, {24, false}, {32, true}}};
 
 QImage Draw(const QImage& map, int size)
 {

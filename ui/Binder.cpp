@@ -49,7 +49,7 @@ void InputBinder::bindAction(const QString& name, void (Form1::*handler)())
 
 void InputBinder::run(void (Form1::*handler)())
 {
-    if (!form_.Rolling())
+    if (!form_.InputBlocked())
         (form_.*handler)();
     window_.refresh();
 }
@@ -57,7 +57,7 @@ void InputBinder::run(void (Form1::*handler)())
 void InputBinder::toggled(ToggleButton& element, bool checked, QPushButton* button, bool onSheet)
 {
     // A toggle the model holds shut does not move, whatever the widget did.
-    const bool pressed = !form_.Rolling() && element.Enabled && element.Visible;
+    const bool pressed = !form_.InputBlocked() && element.Enabled && element.Visible;
     if (pressed)
         element.SetValue(checked ? 1 : 0);
     window_.refresh();
@@ -160,7 +160,7 @@ bool InputBinder::landFirst(QEvent* event)
 
 bool InputBinder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!form_.Rolling()) {
+    if (!form_.InputBlocked()) {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: lastInputByKey_ = true; break;
@@ -175,6 +175,8 @@ bool InputBinder::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
+    // Closing from the window manager is input too; the game's own End() closes still.
+    case QEvent::Close: return event->spontaneous();
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

@@ -6,6 +6,21 @@
 #include <QRegion>
 
 #include <array>
+#include <map>
+#include <utility>
+
+namespace {
+// A face drawn for a density above 1, kept: a roll repaints up to fifty faces.
+const QImage& FaceAt(int pips, qreal devicePixelRatio)
+{
+    static std::map<std::pair<int, int>, QImage> drawn;
+    const std::pair<int, int> key{pips, qRound(devicePixelRatio * 1000)};
+    auto it = drawn.find(key);
+    if (it == drawn.end())
+        it = drawn.emplace(key, DieFace(pips, devicePixelRatio)).first;
+    return it->second;
+}
+} // namespace
 
 namespace {
 
@@ -100,7 +115,11 @@ void DieBoxWidget::paintEvent(QPaintEvent*)
     p.fillRect(rect(), m_back);
     if (m_image.isNull())
         return;
-    // Nearest neighbour: at 150 % some pixels double, none blend.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(0, 0, DieFaceSize, DieFaceSize), m_image);
+    // At 1 the designed pixels; on a denser screen a face drawn for it, one
+    // image pixel to a device pixel.
+    const qreal ratio = p.deviceTransform().m11();
+    if (ratio <= 1)
+        p.drawImage(QRect(0, 0, DieFaceSize, DieFaceSize), m_image);
+    else
+        p.drawImage(QPointF(0, 0), FaceAt(m_pips, ratio));
 }

@@ -1,8 +1,9 @@
 #pragma once
-// A die box: shows a face at its own pixel size in the top-left corner, the
-// back colour everywhere else. Painted by hand so a scaled screen gets hard
-// square pixels (QLabel and icons would smooth them). With the focus, a frame
-// shows in the gap around the box, so the face's pixels stay as they are.
+// A die box: shows a face in the top-left corner, 33 x 33 logical pixels,
+// the back colour everywhere else. Painted by hand: at 1 the designed
+// pixels exactly, on a denser screen a face drawn for its density (QLabel and
+// icons would scale the small image up). With the focus, a frame shows in
+// the gap around the box, so the face's pixels stay as they are.
 
 #include <QColor>
 #include <QImage>

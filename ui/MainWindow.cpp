@@ -4,6 +4,7 @@
 #include "DieBoxWidget.h"
 #include "Icon.h"
 #include "Layout.h"
+#include "OwnTitleBar.h"
 #include "Scoring.h"
 
 #include <QAccessible>
@@ -113,6 +114,8 @@ MainWindow::MainWindow(const Form1& form, QWidget* parent) : QMainWindow(parent,
     quiet_->setFocusPolicy(Qt::NoFocus); // reached only by setFocus(), never by Tab or a click
     quiet_->setGeometry(0, 0, 0, 0);
     buildMenus();
+    if (WantsOwnTitleBar())
+        AddOwnTitleBar(this);
     setUpFocus();
     // The frame fits the client area and the menu bar, and nothing can resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -217,4 +220,16 @@ void MainWindow::showEvent(QShowEvent* event)
         return;
     shownOnce_ = true;
     focusAtFirstShow();
+}
+
+// The window has one size, so a maximized state, asked for by a program or
+// by the desktop, is undone at once. On Wayland the compositor's answer
+// comes back as a second change and is undone the same way; a compositor
+// that holds a maximized window to the screen's size (weston) would
+// otherwise end the game at its next paint.
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
 }

@@ -74,6 +74,16 @@ void QtFrameClock::WaitUntilAfter(double deadline)
     }
 }
 
+void QtSaveWait::Pause(int millis)
+{
+    refresh();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QEventLoop loop;
+    QTimer::singleShot(millis, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    QApplication::restoreOverrideCursor();
+}
+
 int QtTextMeasure::TextWidth(const std::string& text)
 {
     return QFontMetrics(font_).horizontalAdvance(ToQString(text)) * TwipsPerPixel;

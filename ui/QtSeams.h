@@ -62,6 +62,14 @@ private:
     QFont font_;
 };
 
+// The wait of a save for another window's lock: the window keeps painting,
+// shows a busy cursor, and the binder drops input (the model reports
+// InputBlocked() meanwhile).
+class QtSaveWait : public WindowAware {
+public:
+    void Pause(int millis);
+};
+
 // The roll sound where the install layout found it at start.
 class RollSoundFromLayout : public RollSoundLocation {
 public:

@@ -3,51 +3,92 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 bool MakeFile(const QString& path)
 {
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly);
 }
+std::string Bytes(const QString& path) { return path.toStdString(); }
 } // namespace
 
 class InstallLayoutTest : public QObject {
     Q_OBJECT
 private slots:
-    // The build folder and any copied folder: everything beside the game.
-    void soundFileBesideTheGameMakesItPortable()
+    // The build folder and any copied folder: everything beside the game,
+    // whether the optional sound is there or not.
+    void aFolderWithNoInstalledTreeIsPortable_data()
     {
+        QTest::addColumn<bool>("withSound");
+        QTest::newRow("with Rollsound.wav") << true;
+        QTest::newRow("without Rollsound.wav") << false;
+    }
+    void aFolderWithNoInstalledTreeIsPortable()
+    {
+        QFETCH(bool, withSound);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QVERIFY(MakeFile(dir.filePath("Rollsound.wav")));
-        const InstallLayout layout = DetectInstallLayout(dir.path());
+        const QString bin = dir.filePath("copy/" INSTALL_BINDIR);
+        QVERIFY(QDir().mkpath(bin));
+        if (withSound)
+            QVERIFY(MakeFile(bin + "/Rollsound.wav"));
+        const InstallLayout layout = DetectInstallLayout(Bytes(bin));
         QVERIFY(layout.portable);
-        QCOMPARE(layout.programFolder, dir.path());
-        QCOMPARE(layout.soundFile, dir.filePath("Rollsound.wav"));
-        QCOMPARE(layout.moduleFolder, dir.path());
+        QCOMPARE(layout.programFolder, Bytes(bin));
+        QCOMPARE(layout.soundFile, Bytes(bin + "/Rollsound.wav"));
+        QCOMPARE(layout.moduleFolder, Bytes(bin));
     }
 
-    // Installed under any prefix: the install folders below it, wherever it was moved.
-    void otherwiseTheInstalledFoldersUnderTheSamePrefix_data()
+    // Installed under any prefix: the install folders below it, wherever it
+    // was moved, even with a stray Rollsound.wav beside the game.
+    void anInstalledTreeUsesItsFolders_data()
     {
-        QTest::addColumn<bool>("folderNamedLikeTheSound"); // not a file, so not portable
+        QTest::addColumn<bool>("soundBeside");
         QTest::newRow("nothing beside the game") << false;
-        QTest::newRow("a folder called Rollsound.wav") << true;
+        QTest::newRow("a Rollsound.wav beside the game") << true;
     }
-    void otherwiseTheInstalledFoldersUnderTheSamePrefix()
+    void anInstalledTreeUsesItsFolders()
     {
-        QFETCH(bool, folderNamedLikeTheSound);
+        QFETCH(bool, soundBeside);
         QTemporaryDir prefix;
         QVERIFY(prefix.isValid());
         const QString bin = prefix.filePath(INSTALL_BINDIR);
         QVERIFY(QDir().mkpath(bin));
-        if (folderNamedLikeTheSound)
-            QVERIFY(QDir().mkpath(bin + "/Rollsound.wav"));
-        const InstallLayout layout = DetectInstallLayout(bin);
+        QVERIFY(QDir().mkpath(prefix.filePath(INSTALL_DATADIR "/pentaro")));
+        if (soundBeside)
+            QVERIFY(MakeFile(bin + "/Rollsound.wav"));
+        const InstallLayout layout = DetectInstallLayout(Bytes(bin));
         QVERIFY(!layout.portable);
-        QCOMPARE(layout.programFolder, bin);
-        QCOMPARE(layout.soundFile, QDir::cleanPath(prefix.filePath(INSTALL_DATADIR "/pentaro/Rollsound.wav")));
-        QCOMPARE(layout.moduleFolder, QDir::cleanPath(prefix.filePath(INSTALL_LIBDIR "/pentaro")));
+        QCOMPARE(layout.programFolder, Bytes(bin));
+        QCOMPARE(layout.soundFile, Bytes(QDir::cleanPath(prefix.filePath(INSTALL_DATADIR "/pentaro/Rollsound.wav"))));
+        QCOMPARE(layout.moduleFolder, Bytes(QDir::cleanPath(prefix.filePath(INSTALL_LIBDIR "/pentaro"))));
+    }
+
+    // A folder name that is not UTF-8 stays those bytes, in both layouts.
+    void aFolderNameThatIsNotUtf8IsKept()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string prefix = Bytes(dir.path()) + "/caf\xE9";
+        const std::string bin = prefix + "/" INSTALL_BINDIR;
+        QCOMPARE(system(("mkdir -p '" + bin + "'").c_str()), 0);
+        InstallLayout layout = DetectInstallLayout(bin);
+        QVERIFY(layout.portable);
+        QCOMPARE(layout.soundFile, bin + "/Rollsound.wav");
+        QCOMPARE(layout.moduleFolder, bin);
+        QCOMPARE(system(("mkdir -p '" + prefix + "/" INSTALL_DATADIR "/pentaro'").c_str()), 0);
+        layout = DetectInstallLayout(bin);
+        QVERIFY(!layout.portable);
+        QCOMPARE(layout.soundFile, prefix + "/" INSTALL_DATADIR "/pentaro/Rollsound.wav");
+    }
+
+    void theProgramFolderIsThisExecutablesFolder()
+    {
+        char self[4096] = {};
+        QVERIFY(readlink("/proc/self/exe", self, sizeof self - 1) > 0);
+        QCOMPARE(ProgramFolder() + "/InstallLayoutTest", std::string(self));
     }
 };
 

@@ -244,10 +244,16 @@ TEST_F(SetScoreTest, AnEqualScoreKeepsTheRecord)
     fake.store.files[path] = {"Bob", 278};
     fake.dialogs.answers = {AnswerYes};
     form->mnuNew_Click();
+    fake.dialogs.boxes.clear();
     fake.dialogs.answers = {AnswerNo};
     play(fullSheet);
+    std::vector<std::string> shown;
+    for (const MsgBoxCall& box : fake.dialogs.boxes)
+        shown.push_back(box.prompt);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Game over, you have 278 points!", "Would you like to play again?"}));
     EXPECT_TRUE(fake.dialogs.inputs.empty());
     EXPECT_EQ(fake.store.saves, 0);
+    EXPECT_EQ(fake.store.files[path].Name, "Bob");
     EXPECT_TRUE(fake.programEnd.ended);
 }
 
@@ -270,8 +276,14 @@ TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
                                "high score.";
     const std::string equal = "Meanwhile Zed has saved a high score of 278. Your 278 points are not a new "
                               "high score.";
+    const std::string nameless = "Meanwhile a high score of 900 has been saved. Your 278 points are not a new "
+                                 "high score.";
     using Record = std::optional<HighScoreRecord>;
     const Record none;
+    HighScoreRecord unreadable;
+    unreadable.Unreadable = path + " cannot be read: Permission denied";
+    const std::string notSaved = "Your 278 points are not saved as the high score: " + path +
+                                 " cannot be read: Permission denied. The record there stays as it is.";
     struct Case {
         const char* what;
         Record atStart, duringGame, duringPrompt;
@@ -282,6 +294,10 @@ TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
     const Case cases[] = {
         {"nobody else", none, none, none, true, std::nullopt, {"Ann", 278}},
         {"higher during the game", none, Record({"Zed", 900}), none, false, higher, {"Zed", 900}},
+        {"higher and nameless during the game", none, Record({"", 900}), none, false, nameless, {"", 900}},
+        // A record the game cannot see may be higher than any score: no name, one box, nothing saved.
+        {"unreadable from the start", Record(unreadable), none, none, false, notSaved, {"", 0}},
+        {"unreadable during the game", none, Record(unreadable), none, false, notSaved, {"", 0}},
         {"equal during the game", none, Record({"Zed", 278}), none, false, equal, {"Zed", 278}},
         {"lower during the game", none, Record({"Zed", 100}), none, true, std::nullopt, {"Ann", 278}},
         {"higher during the prompt", none, none, Record({"Zed", 900}), true, higher, {"Zed", 900}},
@@ -306,6 +322,7 @@ TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
         turn({6, 6, 6, 6, 5}, Row::Chance);
 
         EXPECT_EQ(fake.dialogs.inputs.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(fake.store.saves, c.asked ? 1 : 0);
         std::vector<std::string> expected = {"Game over, you have 278 points!"};
         if (c.told)
             expected.push_back(*c.told);

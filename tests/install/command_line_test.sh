@@ -47,9 +47,11 @@ without;0;pentaro 1.0;;-v
 with;0;pentaro 1.0;;-style Fusion -reverse -platform offscreen --version
 with;2;;pentaro: unknown option '--bogus';--bogus
 without;2;;pentaro: unknown option '--bogus';--bogus
-with;2;;pentaro: unknown option 'HighScore.txt';HighScore.txt
-without;2;;pentaro: unknown option 'HighScore.txt';HighScore.txt
-without;2;;pentaro: unknown option 'extra';--help extra
+with;2;;pentaro: unexpected argument 'HighScore.txt';HighScore.txt
+without;2;;pentaro: unexpected argument 'HighScore.txt';HighScore.txt
+without;2;;pentaro: unexpected argument 'extra';--help extra
+with;1;;pentaro: cannot show the game's window: could not connect to display :31999;
+with;1;;pentaro: cannot show the game's window: Could not find the Qt platform plugin "bogus" in "";-platform bogus
 with;2;;pentaro: option '-platform' needs a value;-platform
 without;1;;pentaro: cannot open a display (DISPLAY and WAYLAND_DISPLAY are unset);
 EOF_TABLE
@@ -75,6 +77,41 @@ runs "-platform offscreen (no display)" run without -platform offscreen
 runs "-platform offscreen (display)" run with -platform offscreen
 runs "QT_QPA_PLATFORM=offscreen (no display)" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
     HOME="$work" "$game"
+
+# Whatever keeps Qt from showing the window, the game says so in one line
+# and exits 1, never with Qt's abort.
+refused() {
+    local what=$1; shift
+    ("$@") >"$work/out" 2>"$work/err"
+    local rc=$?
+    [ "$rc" -eq 1 ] || fail "$what: exit $rc, expected 1; stderr: $(head -c 300 "$work/err")"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: stderr is not one line: $(head -c 300 "$work/err")"
+    grep -q "^pentaro: cannot show the game's window: " "$work/err" || fail "$what: stderr: $(head -c 300 "$work/err")"
+}
+mkdir -m 700 "$work/run"
+refused "-platform ''" run with -platform ''
+refused "QT_QPA_PLATFORM=xcb (no display)" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" "$game"
+refused "a stale WAYLAND_DISPLAY" env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/run" \
+    WAYLAND_DISPLAY=pentaro-gone HOME="$work" "$game"
+runs "--platform offscreen (no display)" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" \
+    "$game" --platform offscreen
+
+# A Wayland-only session: a compositor of the test's own, no X display.
+if command -v weston >/dev/null; then
+    XDG_RUNTIME_DIR="$work/run" weston --backend=headless-backend.so --socket=pentaro-test --idle-time=0 \
+        >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    for _ in $(seq 100); do [ -S "$work/run/pentaro-test" ] && break; sleep 0.1; done
+    if [ -S "$work/run/pentaro-test" ]; then
+        runs "WAYLAND_DISPLAY only" env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/run" \
+            WAYLAND_DISPLAY=pentaro-test HOME="$work" "$game"
+    else
+        fail "weston did not start: $(tail -n 3 "$work/weston.log")"
+    fi
+else
+    fail "the Wayland-only session cannot be tried: weston is missing (scripts/install-deps installs it)"
+fi
 
 [ "$failures" -eq 0 ] && echo "all command-line cases passed"
 exit $((failures > 0))

@@ -151,7 +151,7 @@ def play(pid, name, maps):
         act(roll, "Press")
         wait_for("the roll", lambda: find(main, pyatspi.ROLE_PUSH_BUTTON, name="Roll [2]"))
         if turn == 1:
-            with open("/proc/%d/maps" % pid) as source, open(maps, "w") as copy:
+            with open("/proc/%d/maps" % pid, "rb") as source, open(maps, "wb") as copy:  # paths are bytes
                 copy.write(source.read())
         open_rows = [t for t in toggles.values()
                      if is_on(t, pyatspi.STATE_ENABLED) and not is_on(t, pyatspi.STATE_CHECKED)]

@@ -50,33 +50,8 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME
 
-# Inside a private session bus, with the accessibility bus on it.
-cat >"$work/session.sh" <<'EOS'
-#!/usr/bin/env bash
-set -uo pipefail
-game=$1 log=$2 work=$3 drive=$4
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
-bus=$!
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-    sleep 0.1
-done
-runner=()
-[ "$(id -u)" -eq 0 ] && runner=(setpriv --bounding-set -dac_override,-dac_read_search --)
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "${runner[@]}" "$game" >"$log" 2>&1 &
-pid=$!
-/usr/bin/python3 "$drive" "$pid" "Installed Player" "$work/maps" >"$work/boxes.txt"
-driven=$?
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then kill "$pid"; echo "the game did not end" >>"$log"; fi
-wait "$pid"
-echo $? >"$work/game.rc"
-kill "$bus" 2>/dev/null
-exit $driven
-EOS
-chmod +x "$work/session.sh"
-dbus-run-session -- "$work/session.sh" "$prefix/$bindir/pentaro" "$work/game.log" "$work" \
-    "$source/tests/install/drive_game.py"
+# One record game, played from outside.
+"$source/tests/install/play_to_the_end.sh" "$prefix/$bindir/pentaro" "Installed Player" "$work"
 driven=$?
 kill "$parec" 2>/dev/null; wait "$parec" 2>/dev/null; parec=
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -140,5 +141,22 @@ TEST_F(NoSoundServer, AServerThatNeverAnswersHoldsNothingUp)
     EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce);
     EXPECT_LT(Timed([&] { sound.reset(); }), AtOnce) << "the game's end";
     close(server);
+    EXPECT_EQ(err.Take(), "");
+}
+
+// A roll's wake-up for the sound thread, or the game's end, that comes just
+// before the thread goes back to sleep must not be lost: with no server
+// nothing else would ever wake it, the sound would stay unplayed and the end
+// would wait for ever. Many short lives catch that moment.
+TEST_F(NoSoundServer, NoWakeUpIsLostBetweenARollAndTheThreadsSleep)
+{
+    StderrCapture err(dir_.path + "/stderr");
+    for (int life = 0; life < 3000; ++life) {
+        PulseSound sound;
+        sound.PlayAsync(ROLLSOUND_PATH);
+        if (life % 2)
+            std::this_thread::yield();
+        sound.PlayAsync(ROLLSOUND_PATH);
+    }
     EXPECT_EQ(err.Take(), "");
 }

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <string>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +38,8 @@ protected:
 
     QStringList entries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     }
 
     QTemporaryDir dir;
@@ -87,19 +91,121 @@ TEST_F(HighScoreFileTest, EverySaveLeavesExactlyTheNewLine)
     EXPECT_EQ(entries(), QStringList{"HighScore.txt"}); // no temporary left behind
 }
 
-TEST_F(HighScoreFileTest, MissingOrUnreadableFileGivesEmptyRecord)
+// An absent file is no record; one that is there but cannot be read is a
+// record the game cannot see, and says which file and why.
+TEST_F(HighScoreFileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
 {
-    for (const std::string& missing : {path(), path("no-such-folder/HighScore.txt")}) {
-        HighScoreRecord record = store.Load(missing);
+    write("\"Bob\",300\r\n");
+    ASSERT_EQ(symlink(path().c_str(), path("link").c_str()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0); // opening it to read would wait for ever
+    struct Case {
+        const char* what;
+        std::string file;
+        int openError;      // the open fails with this, or 0
+        int readError;      // the first read fails with this, or 0
+        const char* reason; // nullptr: no record, with nothing to tell
+    };
+    const Case cases[] = {
+        {"missing", path("none"), 0, 0, nullptr},
+        {"in a missing folder", path("none/HighScore.txt"), 0, 0, nullptr},
+        {"below a file", path("HighScore.txt/HighScore.txt"), 0, 0, nullptr},
+        {"a link", path("link"), 0, 0, "symbolic link"},
+        {"a folder", path("folder"), 0, 0, "Is a directory"},
+        {"a pipe", path("pipe"), 0, 0, "not a regular file"},
+        {"no permission", path(), EACCES, 0, "Permission denied"},
+        {"too many open files", path(), EMFILE, 0, "Too many open files"},
+        {"an I/O error on open", path(), EIO, 0, "Input/output error"},
+        {"an I/O error on read", path(), 0, EIO, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemCalls calls = SystemCalls::Real();
+        if (c.openError)
+            calls.open = [&](const char*, int, mode_t) { return errno = c.openError, -1; };
+        if (c.readError)
+            calls.read = [&](int, void*, size_t) -> ssize_t { return errno = c.readError, -1; };
+        HighScoreRecord record = HighScoreFile(calls).Load(c.file);
         EXPECT_EQ(record.Name, "");
         EXPECT_EQ(record.Score, 0);
+        if (!c.reason) {
+            EXPECT_EQ(record.Unreadable, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(record.Unreadable);
+        EXPECT_NE(record.Unreadable->find(c.file), std::string::npos) << *record.Unreadable;
+        EXPECT_NE(record.Unreadable->find(c.reason), std::string::npos) << *record.Unreadable;
     }
-    ASSERT_TRUE(QDir(dir.path()).mkdir("HighScore.txt"));
-    EXPECT_EQ(store.Load(path()).Name, "");
-    EXPECT_TRUE(QFileInfo(dir.filePath("HighScore.txt")).isDir());
-    // Opening a pipe with no writer would wait for ever.
-    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
-    EXPECT_EQ(store.Load(path("pipe")).Name, "");
+    EXPECT_EQ(contents(), "\"Bob\",300\r\n");
+}
+
+// Each step of a save failing as a sick or full disk makes it fail: the old
+// record stays whole, no temporary file is left, and the system's reason is told.
+TEST_F(HighScoreFileTest, EveryFailingStepOfASaveIsReportedAndTheOldRecordStays)
+{
+    const QByteArray previous = "\"Bob\",300\r\n";
+    struct Case {
+        const char* step;
+        std::function<void(SystemCalls&)> fail;
+        const char* reason;
+        QByteArray left;
+    };
+    auto failWith = [](int error) { return [error](auto&&...) { return errno = error, -1; }; };
+    const Case cases[] = {
+        {"create", [&](SystemCalls& c) { c.open = failWith(ENOSPC); }, "No space left on device", previous},
+        {"write",
+         [&](SystemCalls& c) { c.write = [](int, const void*, size_t) -> ssize_t { return errno = EIO, -1; }; },
+         "Input/output error", previous},
+        {"short write, then nothing",
+         [&](SystemCalls& c) { c.write = [](int, const void*, size_t) -> ssize_t { return 0; }; },
+         "No space left on device", previous},
+        {"fdatasync", [&](SystemCalls& c) { c.fdatasync = failWith(EIO); }, "Input/output error", previous},
+        {"close",
+         [&](SystemCalls& c) {
+             c.close = [](int fd) {
+                 ::close(fd);
+                 return errno = EIO, -1;
+             };
+         },
+         "Input/output error", previous},
+        {"rename", [&](SystemCalls& c) { c.rename = failWith(EROFS); }, "Read-only file system", previous},
+        // The new record is in place but may not outlive a power cut: told, not passed as saved.
+        {"folder sync", [&](SystemCalls& c) { c.fsyncFolder = failWith(EIO); }, "Input/output error",
+         "\"Ann\",400\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        write(previous);
+        SystemCalls calls = SystemCalls::Real();
+        c.fail(calls);
+        std::optional<std::string> reason = HighScoreFile(calls).Save(path(), "Ann", 400);
+        ASSERT_TRUE(reason) << "reported as saved";
+        EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
+        EXPECT_EQ(contents(), c.left);
+        EXPECT_EQ(entries(), QStringList{"HighScore.txt"});
+    }
+}
+
+TEST_F(HighScoreFileTest, ALinkAtTheRecordsPlaceIsNeverWrittenThrough)
+{
+    {
+        QFile victim(dir.filePath("victim"));
+        ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+        victim.write("someone else's file");
+    }
+    for (const char* target : {"victim", "missing-target"}) {
+        SCOPED_TRACE(target);
+        QFile::remove(dir.filePath("HighScore.txt"));
+        ASSERT_EQ(symlink(path(target).c_str(), path().c_str()), 0);
+        std::optional<std::string> reason = store.Save(path(), "Ann", 400);
+        ASSERT_TRUE(reason);
+        EXPECT_NE(reason->find("symbolic link"), std::string::npos) << *reason;
+        EXPECT_EQ(QFileInfo(dir.filePath("HighScore.txt")).symLinkTarget(), dir.filePath(target));
+    }
+    QFile victim(dir.filePath("victim"));
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), "someone else's file");
+    EXPECT_EQ(entries(), (QStringList{"HighScore.txt", "victim"}));
 }
 
 TEST_F(HighScoreFileTest, RandomBytesReadAsCleanTextAndStayUntouched)

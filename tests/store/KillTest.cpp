@@ -2,10 +2,12 @@
 // new one, whole: never an empty or half-written file.
 #include "HighScoreFile.h"
 #include "HighScoreFormat.h"
+#include "RecordStore.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -89,4 +91,18 @@ TEST(HighScoreKill, EveryKilledSaveLeavesOneWholeRecord)
                          << " ms after the saver was ready, no save ever finished: saving is that slow or broken";
     EXPECT_GT(sawOld, 0) << "in " << runs << " kills, every one came after a save had finished: "
                          << "none landed while saving, so this run shows nothing";
+
+    // The temporary files of the killed saves go with the next save of the
+    // game, which never waits on them.
+    const QStringList leftovers =
+        QDir(dir.path()).entryList({"HighScore.txt.*"}, QDir::Files | QDir::Hidden | QDir::System);
+    std::printf("%d kills left %lld temporary files\n", runs, static_cast<long long>(leftovers.size()));
+    int pauses = 0;
+    RecordStore store({path.toStdString(), {}}, HighScoreFile(), [&](int) { ++pauses; });
+    HighScoreSave saved = store.SaveIfHigher("Ann", 1000);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{"HighScore.txt"});
+    EXPECT_EQ(readAll(path), FormatHighScore("Ann", 1000));
 }

@@ -2,6 +2,7 @@
 // root CTest runs this under setpriv without the permission overrides; a
 // read-only folder then stops this test as it stops a user.
 #include "RecordLocation.h"
+#include "RecordStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,16 +28,16 @@ protected:
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(QDir(root.path()).mkpath("program"));
     }
-    void TearDown() override { chmod(qPrintable(program()), 0755); } // so the folder can go
+    void TearDown() override { chmod(program().c_str(), 0755); } // so the folder can go
 
-    QString program() const { return root.filePath("program"); }
-    QString data() const { return root.filePath("home/.local/share/pentaro"); }
+    std::string program() const { return root.filePath("program").toStdString(); }
+    std::string data() const { return root.filePath("home/.local/share/pentaro").toStdString(); }
 
-    void makeReadOnly(const QString& folder) const
+    void makeReadOnly(const std::string& folder) const
     {
-        ASSERT_EQ(chmod(qPrintable(folder), 0555), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
         // What this test claims needs a folder this process cannot write.
-        QFile probe(folder + "/probe");
+        QFile probe(QString::fromStdString(folder) + "/probe");
         ASSERT_FALSE(probe.open(QIODevice::WriteOnly))
             << "this process writes into a read-only folder (root with its overrides?); "
                "run it as a user or under setpriv --bounding-set -dac_override,-dac_read_search";
@@ -42,7 +45,7 @@ protected:
 
     void putRecordBeside() const
     {
-        QFile record(program() + "/HighScore.txt");
+        QFile record(QString::fromStdString(program()) + "/HighScore.txt");
         ASSERT_TRUE(record.open(QIODevice::WriteOnly));
         record.write("\"Bob\",300\r\n");
     }
@@ -70,8 +73,8 @@ TEST_F(RecordLocationTest, EachKindOfCopyKeepsTheRecordInItsPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        chmod(qPrintable(program()), 0755);
-        QFile::remove(program() + "/HighScore.txt");
+        chmod(program().c_str(), 0755);
+        unlink((program() + "/HighScore.txt").c_str());
         if (c.recordBeside)
             putRecordBeside();
         if (c.readOnly)
@@ -79,17 +82,19 @@ TEST_F(RecordLocationTest, EachKindOfCopyKeepsTheRecordInItsPlace)
 
         RecordLocation where = ChooseRecordLocation(program(), c.portable, data());
 
-        const QString beside = program() + "/HighScore.txt";
+        const std::string beside = program() + "/HighScore.txt", inData = data() + "/HighScore.txt";
         if (c.inDataFolder) {
-            EXPECT_EQ(where.path, data() + "/HighScore.txt");
-            EXPECT_EQ(where.carryOver, std::optional<QString>(beside));
+            EXPECT_EQ(where.path, inData);
+            EXPECT_EQ(where.others, std::vector<std::string>{beside});
         } else {
             EXPECT_EQ(where.path, beside);
-            EXPECT_EQ(where.carryOver, std::nullopt);
+            EXPECT_EQ(where.others, std::vector<std::string>{inData});
         }
-        EXPECT_FALSE(QFileInfo::exists(data())) << "the data folder waits for the first save";
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(data()))) << "the data folder waits for the first save";
         // Deciding leaves nothing behind in the program's folder.
-        EXPECT_EQ(QDir(program()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+        EXPECT_EQ(QDir(QString::fromStdString(program()))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                      .size(),
                   c.recordBeside ? 1 : 0);
     }
 }
@@ -97,27 +102,110 @@ TEST_F(RecordLocationTest, EachKindOfCopyKeepsTheRecordInItsPlace)
 TEST_F(RecordLocationTest, AWriteProtectedRecordMovesToTheDataFolder)
 {
     putRecordBeside();
-    ASSERT_EQ(chmod(qPrintable(program() + "/HighScore.txt"), 0444), 0);
-    if (access(qPrintable(program() + "/HighScore.txt"), W_OK) == 0)
+    ASSERT_EQ(chmod((program() + "/HighScore.txt").c_str(), 0444), 0);
+    if (access((program() + "/HighScore.txt").c_str(), W_OK) == 0)
         FAIL() << "this process writes into write-protected files (root with its overrides?)";
     RecordLocation where = ChooseRecordLocation(program(), true, data());
     EXPECT_EQ(where.path, data() + "/HighScore.txt");
-    EXPECT_EQ(where.carryOver, std::optional<QString>(program() + "/HighScore.txt"));
+    EXPECT_EQ(where.others, std::vector<std::string>{program() + "/HighScore.txt"});
 }
 
-TEST_F(RecordLocationTest, TheDataFolderFollowsXdgDataHome)
+TEST_F(RecordLocationTest, TheDataFolderFollowsXdgDataHomeByteForByte)
 {
     const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
-    qputenv("HOME", QFile::encodeName(root.filePath("home")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("xdg")));
-    EXPECT_EQ(UserDataFolder(), root.filePath("xdg/pentaro"));
-    qputenv("XDG_DATA_HOME", "relative/data"); // invalid, so ignored
-    EXPECT_EQ(UserDataFolder(), root.filePath("home/.local/share/pentaro"));
-    qunsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(UserDataFolder(), root.filePath("home/.local/share/pentaro"));
+    const std::string base = root.path().toStdString();
+    setenv("HOME", (base + "/home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base + "/xdg").c_str(), 1);
+    EXPECT_EQ(UserDataFolder(), base + "/xdg/pentaro");
+    setenv("XDG_DATA_HOME", (base + "/caf\xE9/").c_str(), 1); // not UTF-8
+    EXPECT_EQ(UserDataFolder(), base + "/caf\xE9/pentaro");
+    setenv("XDG_DATA_HOME", "relative/data", 1); // invalid, so ignored
+    EXPECT_EQ(UserDataFolder(), base + "/home/.local/share/pentaro");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", (base + "/h\xE9me").c_str(), 1);
+    EXPECT_EQ(UserDataFolder(), base + "/h\xE9me/.local/share/pentaro");
     qputenv("HOME", savedHome);
     if (!savedData.isNull())
         qputenv("XDG_DATA_HOME", savedData);
+}
+
+// A folder others may write is no place for the record unless it is the
+// player's own: a record there could be planted or swapped.
+TEST_F(RecordLocationTest, AFolderOthersMayWriteKeepsTheRecordOnlyWhenItIsThePlayers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "SKIPPED: giving a folder to another user needs root; this test runs as uid " << geteuid();
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        bool besideInUse; // else the data folder
+        bool besideRead;  // the record beside the program counts at all
+    };
+    const Case cases[] = {
+        {"the player's, shared and sticky", 0, 01777, true, true},
+        {"another user's, private (so not writable)", 65534, 0755, false, true},
+        {"another user's, world-writable and sticky", 65534, 01777, false, false},
+        {"another user's, group-writable", 65534, 0775, false, false},
+    };
+    const std::string beside = program() + "/HighScore.txt", inData = data() + "/HighScore.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(chown(program().c_str(), c.owner, 0), 0);
+        ASSERT_EQ(chmod(program().c_str(), c.mode), 0);
+        RecordLocation where = ChooseRecordLocation(program(), true, data());
+        EXPECT_EQ(where.path, c.besideInUse ? beside : inData);
+        std::vector<std::string> read = where.others;
+        read.push_back(where.path);
+        EXPECT_EQ(std::count(read.begin(), read.end(), beside), c.besideRead ? 1 : 0);
+        EXPECT_EQ(std::count(read.begin(), read.end(), inData), 1);
+    }
+    ASSERT_EQ(chown(program().c_str(), 0, 0), 0);
+}
+
+// The program's folder turns read-only for a while and then writable again:
+// the record moves to the data folder and back, and the higher one always counts.
+TEST_F(RecordLocationTest, AProgramFolderReadOnlyForAWhileNeverSplitsTheRecord)
+{
+    auto game = [&](double score) {
+        RecordStore store(ChooseRecordLocation(program(), true, data()));
+        HighScoreRecord best = store.Load();
+        if (best.Score >= score)
+            return std::make_pair(store.Path(), false);
+        HighScoreSave saved = store.SaveIfHigher("Ann", score);
+        EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+        return std::make_pair(store.Path(), true);
+    };
+    const std::string beside = program() + "/HighScore.txt", inData = data() + "/HighScore.txt";
+    EXPECT_EQ(game(300), std::make_pair(beside, true));
+    makeReadOnly(program());
+    EXPECT_EQ(game(200), std::make_pair(inData, false)) << "the record beside the program still counts";
+    EXPECT_EQ(game(400), std::make_pair(inData, true));
+    ASSERT_EQ(chmod(program().c_str(), 0755), 0);
+    EXPECT_EQ(game(350), std::make_pair(beside, false)) << "the record in the data folder still counts";
+    EXPECT_EQ(RecordStore(ChooseRecordLocation(program(), true, data())).Load().Score, 400);
+}
+
+// With the permissions a user meets: a record that cannot be read is not
+// taken for none, and a folder the lock cannot be made in is named as such.
+TEST_F(RecordLocationTest, PermissionsThatStopTheGameAreNamed)
+{
+    putRecordBeside();
+    const std::string record = program() + "/HighScore.txt";
+    ASSERT_EQ(chmod(record.c_str(), 0200), 0);
+    RecordStore unreadable({record, {}});
+    HighScoreRecord seen = unreadable.Load();
+    ASSERT_TRUE(seen.Unreadable) << "this process reads a file of mode 0200 (root with its overrides?)";
+    EXPECT_NE(seen.Unreadable->find("Permission denied"), std::string::npos) << *seen.Unreadable;
+    EXPECT_EQ(unreadable.SaveIfHigher("Ann", 100).outcome, HighScoreSave::Outcome::Failed);
+    ASSERT_EQ(chmod(record.c_str(), 0644), 0);
+
+    makeReadOnly(program());
+    HighScoreSave saved = RecordStore({record, {}}).SaveIfHigher("Ann", 400);
+    EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
+    EXPECT_NE(saved.reason.find("Permission denied"), std::string::npos) << saved.reason;
+    EXPECT_EQ(saved.reason.find("another window"), std::string::npos) << saved.reason;
+    EXPECT_EQ(RecordStore({record, {}}).Load().Score, 300);
 }
 
 } // namespace

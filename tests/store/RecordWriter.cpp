@@ -4,8 +4,6 @@
 //                                          HOLD_MS, then writes the record and lets go
 #include "RecordStore.h"
 
-#include <QLockFile>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +15,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: record_writer FILE NAME SCORE [HOLD_MS]\n");
         return 2;
     }
-    RecordStore store({QString::fromLocal8Bit(argv[1]), std::nullopt});
+    RecordStore store({argv[1], {}});
     const double score = std::atof(argv[3]);
     if (argc == 4) {
         HighScoreSave saved = store.SaveIfHigher(argv[2], score);
@@ -25,9 +23,9 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "record_writer: %s\n", saved.reason.c_str());
         return saved.outcome == HighScoreSave::Outcome::Failed ? 1 : 0;
     }
-    QLockFile lock(store.LockPath());
-    if (!lock.lock()) {
-        std::fprintf(stderr, "record_writer: cannot lock %s\n", qPrintable(store.LockPath()));
+    RecordLock lock(store.LockPath());
+    if (auto failure = lock.Acquire({})) {
+        std::fprintf(stderr, "record_writer: %s\n", failure->c_str());
         return 1;
     }
     std::fputs("locked\n", stdout);

@@ -107,7 +107,7 @@ protected:
     QString path = dir.filePath("HighScore.txt");
     FakePlatform fake;
     PromptDialogs dialogs;
-    RecordStore store{{path, std::nullopt}};
+    RecordStore store{{path.toStdString(), {}}};
     std::unique_ptr<Form1> form;
 };
 
@@ -139,6 +139,8 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
          true,
          {over, higher, again},
          "\"Zed\",900\r\n"},
+        // A live holder is waited for, however long it takes, up to the wait's limit.
+        {"lower, under a lock held for three seconds", true, 10, 3000, true, {over, again}, "\"Ann\",62\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,7 +171,7 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
         EXPECT_EQ(dialogs.inputs.size(), c.asked ? 1u : 0u);
         EXPECT_EQ(boxes(), c.shown);
         EXPECT_EQ(record(), c.left);
-        EXPECT_FALSE(QFileInfo::exists(store.LockPath()));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(store.LockPath())));
     }
 }
 
@@ -181,14 +183,15 @@ TEST_F(TwoWindowsTest, ALockLeftByAKilledWindowDoesNotStopTheSave)
     ASSERT_GT(other, 0);
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
-    ASSERT_TRUE(QFileInfo::exists(store.LockPath())) << "the killed window left no lock to test with";
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(store.LockPath())))
+        << "the killed window left no lock to test with";
 
     dialogs.names = {"Ann"};
     turn(Row::Chance);
 
     EXPECT_EQ(boxes(), (std::vector<std::string>{"Game over, you have 62 points!", "Would you like to play again?"}));
     EXPECT_EQ(record(), "\"Ann\",62\r\n");
-    EXPECT_FALSE(QFileInfo::exists(store.LockPath()));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(store.LockPath())));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DieFaces.h"
 #include "DieBoxWidget.h"
+#include "FaceOracle.h"
 
 #include <QSet>
 #include <QtTest>
@@ -150,27 +151,57 @@ private slots:
         QVERIFY(Colors(Render(box, 1)) == QSet<QRgb>{qRgb(0, 128, 128)});
     }
 
-    void dieBoxAtDoubleDensityPaintsEachPixelAsA2x2Block()
+    // On a denser screen a face is drawn anew: the rings on whole device
+    // pixels, the pips round discs at their designed centres, not the
+    // designed pixels made bigger.
+    void facesAtHigherDensitiesFollowTheDesign_data()
     {
-        DieBoxWidget box;
-        box.resize(33, 33);
-        box.setFace(6);
-        const QImage img = Render(box, 2);
-        const QImage face = DieFace(6);
-        for (int y = 0; y < 66; ++y)
-            for (int x = 0; x < 66; ++x)
-                if (img.pixel(x, y) != face.pixel(x / 2, y / 2))
-                    QFAIL(qPrintable(QString("device pixel %1,%2 is not its source pixel").arg(x).arg(y)));
+        QTest::addColumn<int>("pips");
+        QTest::addColumn<qreal>("ratio");
+        for (qreal ratio : {1.25, 1.5, 2.0, 3.0})
+            for (int pips = 1; pips <= 6; ++pips)
+                QTest::addRow("%d pips at %g", pips, ratio) << pips << ratio;
+    }
+    void facesAtHigherDensitiesFollowTheDesign()
+    {
+        QFETCH(int, pips);
+        QFETCH(qreal, ratio);
+        const QImage face = DieFace(pips, ratio);
+        QCOMPARE(face.size(), QSize(qCeil(33 * ratio), qCeil(33 * ratio)));
+        QCOMPARE(face.devicePixelRatio(), ratio);
+        const QString mismatch = FaceOracle::Mismatch(face, pips, ratio);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
-    void dieBoxAtOneAndAHalfBlendsNoColours()
+    void theDesignedPixelsMadeBiggerAreNotRound()
     {
+        // The oracle's own check: the 1x face doubled has square pip corners.
+        const QImage doubled = DieFace(6).scaled(66, 66);
+        QVERIFY(!FaceOracle::Mismatch(doubled, 6, 2).isEmpty());
+    }
+
+    void atOneTheDesignedPixelsStay() { QCOMPARE(DieFace(5, 1), DieFace(5)); }
+
+    void dieBoxPaintsTheFaceDrawnForItsDensity_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+    }
+    void dieBoxPaintsTheFaceDrawnForItsDensity()
+    {
+        QFETCH(qreal, ratio);
         DieBoxWidget box;
         box.resize(36, 36);
         box.setBackColor(Qt::red);
-        box.setFace(1); // has all five face colours
-        const QSet<QRgb> allowed{qRgb(128, 128, 128), qRgb(192, 192, 192), White, Ring, Black, qRgb(255, 0, 0)};
-        QVERIFY(Colors(Render(box, 1.5)) == allowed);
+        box.setFace(1);
+        const QImage img = Render(box, ratio);
+        const QString mismatch = FaceOracle::Mismatch(img, 1, ratio);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        // Beyond the face's 33 logical pixels, the back colour alone.
+        const int beyond = qCeil(33 * ratio);
+        QVERIFY(Colors(img.copy(beyond, 0, img.width() - beyond, img.height())) == QSet<QRgb>{qRgb(255, 0, 0)});
+        QVERIFY(Colors(img.copy(0, beyond, img.width(), img.height() - beyond)) == QSet<QRgb>{qRgb(255, 0, 0)});
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QWindow>
 #include <QtTest>
 
 class LayoutTest : public QObject {
@@ -22,6 +23,7 @@ private slots:
     void captionsSizedToTheirTextKeepTheirAnchorEdge();
     void fontsAreTheTablesAtNinetySixDpi();
     void clientAreaIsFixedBelowTheMenuBar();
+    void aMaximizeRequestLeavesTheWindowAsItIs();
     void elementsStartInTheirBuiltState();
     void aLongNameScrollsInTheMultiLineBox();
     void tabOrderIsTheTables();
@@ -114,6 +116,21 @@ void LayoutTest::clientAreaIsFixedBelowTheMenuBar()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(t.window.windowTitle(), QString("Pentaro"));
     QVERIFY(!t.window.windowIcon().isNull());
+}
+
+// Asked by a program or by the desktop, as a platform with no window
+// manager carries it out at once: the window keeps its size and place.
+void LayoutTest::aMaximizeRequestLeavesTheWindowAsItIs()
+{
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    const QRect before = t.window.frameGeometry();
+    t.window.showMaximized();
+    QTest::qWait(50);
+    QCOMPARE(t.window.windowState(), Qt::WindowNoState);
+    QCOMPARE(t.window.frameGeometry(), before);
+    QCOMPARE(t.window.windowHandle()->windowStates(), Qt::WindowNoState);
 }
 
 void LayoutTest::elementsStartInTheirBuiltState()

@@ -3,6 +3,7 @@
 #include "TestWindow.h"
 
 #include "DieFaces.h"
+#include "FaceOracle.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,16 +29,6 @@ int Count(const QImage& img, QRgb colour)
         for (int x = 0; x < img.width(); ++x)
             n += img.pixel(x, y) == colour;
     return n;
-}
-
-// Every pixel equals the others of its scale x scale block.
-bool Crisp(const QImage& img, int scale)
-{
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) != img.pixel(x / scale * scale, y / scale * scale))
-                return false;
-    return true;
 }
 
 } // namespace
@@ -86,13 +77,17 @@ void ScreenTest::dieBoxesShowTheirFacesCellsTheSheetColour()
     for (int k = 1; k <= 5; ++k) {
         const QImage box = OnScreen(t.w(QStringLiteral("picDice_%1").arg(k)));
         const int s = scale_;
-        QCOMPARE(Count(box, qRgb(0, 0, 0)), 24 * faces[k] * s * s);
         QCOMPARE(box.pixel(0, 0), qRgb(128, 128, 128)); // frame
         QCOMPARE(box.pixel(box.width() - 1, box.height() - 1), qRgb(128, 128, 128));
         QCOMPARE(box.pixel(s, s), qRgb(192, 192, 192)); // band
-        QVERIFY2(Crisp(box, s), "a face must scale in whole blocks");
-        const QImage face = DieFace(faces[k]).scaled(box.size()); // nearest neighbour
-        QCOMPARE(box, face);
+        if (s == 1) {
+            QCOMPARE(Count(box, qRgb(0, 0, 0)), 24 * faces[k]);
+            QCOMPARE(box, DieFace(faces[k]));
+        } else {
+            // Drawn for the screen: round pips, not the designed pixels made bigger.
+            const QString mismatch = FaceOracle::Mismatch(box, faces[k], s);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
     }
     for (QLabel* cell : t.window.client()->findChildren<QLabel*>()) {
         if (!cell->autoFillBackground())

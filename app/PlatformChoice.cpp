@@ -1,0 +1,46 @@
+#include "PlatformChoice.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+// Qt takes its options with one dash or two, and -platform also as -platform=NAME.
+bool NamesPlatform(std::string_view arg)
+{
+    if (arg.starts_with("--"))
+        arg.remove_prefix(2);
+    else if (arg.starts_with("-"))
+        arg.remove_prefix(1);
+    else
+        return false;
+    return arg == "platform" || arg.starts_with("platform=");
+}
+} // namespace
+
+std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args, const PlatformEnvironment& env)
+{
+    if (!env("QT_QPA_PLATFORM").empty())
+        return std::nullopt;
+    for (const std::string& arg : args)
+        if (NamesPlatform(arg))
+            return std::nullopt;
+    if (env("DISPLAY").empty())
+        return std::nullopt;
+    // Qt picks Wayland from either of these although an X server is at hand.
+    const bool wayland = !env("WAYLAND_DISPLAY").empty() || env("XDG_SESSION_TYPE") == "wayland";
+    if (!wayland)
+        return std::nullopt;
+    // Wayland stays the fallback should the X server not answer.
+    return "xcb;wayland";
+}
+
+void ApplyQtPlatformChoice(int argc, char* argv[])
+{
+    const auto env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    const std::optional<std::string> platform = ChooseQtPlatform(std::vector<std::string>(argv + 1, argv + argc), env);
+    if (platform)
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
+}

@@ -1,0 +1,146 @@
+// The window on a Wayland desktop that leaves frames to the programs
+// (headless weston, see with_weston.sh). Qt's own frame would offer
+// maximize there, so the window draws its own title bar without it.
+#include "TestWindow.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+QString Size(const QRect& r) { return QStringLiteral("%1x%2").arg(r.width()).arg(r.height()); }
+
+// Run as a program of its own by the maximize test, since the compositor may
+// end it: shows the window, asks for maximize, waits for the compositor's
+// answer, paints, and says at each step what the window is.
+int MaximizeOnce(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TestWindow t;
+    t.window.show();
+    if (!QTest::qWaitForWindowExposed(&t.window))
+        return 2;
+    QWindow* handle = t.window.windowHandle();
+    int maximized = 0;
+    QObject::connect(handle, &QWindow::windowStateChanged, [&](Qt::WindowState s) {
+        if (s == Qt::WindowMaximized)
+            ++maximized;
+    });
+    QTextStream out(stdout);
+    out << "before " << Size(t.window.frameGeometry()) << Qt::endl;
+    t.window.showMaximized();
+    // The first report is the request's own; the compositor's is the second.
+    const bool answered = QTest::qWaitFor([&] { return maximized >= 2; }, 3000);
+    QTest::qWait(100);
+    out << "answer " << (answered ? "maximized" : "none") << ' ' << Size(t.window.frameGeometry()) << ' '
+        << Size(handle->geometry()) << ' ' << int(handle->windowStates()) << Qt::endl;
+    t.window.repaint();
+    QTest::qWait(300);
+    out << "painted" << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+class WaylandWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!QGuiApplication::platformName().startsWith("wayland"))
+            QFAIL(qPrintable("runs on Wayland only (under with_weston.sh), not on " + QGuiApplication::platformName()));
+    }
+
+    void theWindowHasItsOwnTitleBarWithoutMaximize()
+    {
+        TestWindow t;
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+
+        // No frame of Qt's: nothing around the window's own area.
+        QVERIFY(t.window.windowHandle()->flags() & Qt::FramelessWindowHint);
+        QCOMPARE(t.window.frameGeometry().size(), t.window.size());
+
+        auto* bar = t.window.findChild<QWidget*>("titleBar");
+        QVERIFY(bar);
+        QCOMPARE(bar->geometry(), QRect(0, 0, 358, 28));
+        QCOMPARE(bar->findChild<QLabel*>("titleText")->text(), QString("Pentaro"));
+        QVERIFY(!bar->findChild<QLabel*>("titleIcon")->pixmap().isNull());
+        QStringList buttons;
+        for (const QToolButton* b : bar->findChildren<QToolButton*>())
+            buttons << b->accessibleName();
+        QCOMPARE(buttons, (QStringList{"Minimize", "Close"}));
+
+        // Below it the menu bar, then the client area, exactly as elsewhere.
+        QCOMPARE(t.window.menuBar()->geometry().top(), 28);
+        QCOMPARE(t.window.client()->size(), QSize(358, 446));
+        QCOMPARE(t.window.size(), QSize(358, 28 + t.window.menuBar()->height() + 446));
+        QCOMPARE(t.window.minimumSize(), t.window.maximumSize());
+    }
+
+    // The compositor's first answer, and a while after it, leave the window as it was.
+    void theCompositorKeepsTheWindowAsItIs()
+    {
+        TestWindow t;
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        const QRect before = t.window.geometry();
+        QTest::qWait(500);
+        QCOMPARE(t.window.geometry(), before);
+        QCOMPARE(t.window.windowHandle()->geometry().size(), before.size());
+        QCOMPARE(t.window.windowState(), Qt::WindowNoState);
+        QVERIFY(t.window.isVisible());
+    }
+
+    void theTitleBarsButtonsMinimizeAndClose()
+    {
+        TestWindow t;
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        QTest::mouseClick(t.window.findChild<QToolButton*>("titleMinimize"), Qt::LeftButton);
+        QVERIFY(t.window.windowState() & Qt::WindowMinimized);
+        t.window.showNormal();
+        QTest::mouseClick(t.window.findChild<QToolButton*>("titleClose"), Qt::LeftButton);
+        QTRY_VERIFY(!t.window.isVisible());
+    }
+
+    // Nothing in the window asks for maximize, but a program or the desktop
+    // may. weston grants it and then holds the window to the screen's size:
+    // Qt 6.4 acknowledges the maximized state before the window can turn it
+    // down, and weston takes the next paint of the fixed window for a
+    // protocol error that ends the program.
+    void aMaximizeRequestLeavesTheWindowAsItIs()
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--maximize-once"});
+        QVERIFY(child.waitForFinished(20000));
+        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join(" | ")));
+        QVERIFY2(lines[0].startsWith("before 358x"), qPrintable(lines[0]));
+        const QString size = lines[0].section(' ', 1);
+        // Size and state as before, once the compositor has answered; a
+        // Wayland program is never told its place, so that is not checked.
+        QCOMPARE(lines[1], QString("answer maximized %1 %1 0").arg(size));
+        QEXPECT_FAIL("", "weston ends a fixed-size window that paints after a granted maximize", Continue);
+        QCOMPARE(lines.value(2), QString("painted"));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && std::strcmp(argv[1], "--maximize-once") == 0)
+        return MaximizeOnce(1, argv);
+    QApplication app(argc, argv);
+    WaylandWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WaylandWindowTest.moc"
