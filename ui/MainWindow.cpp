@@ -8,6 +8,7 @@
 #include "Scoring.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -123,7 +124,12 @@ MainWindow::MainWindow(const Form1& form, QWidget* parent) : QMainWindow(parent,
     refresh();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The widgets below go only after this part of the window is gone, and the
+    // focus leaving them must not call back into it.
+    disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::focusMoved);
+}
 
 void MainWindow::buildElements(QWidget* client)
 {
