@@ -81,11 +81,13 @@ void PulsePlayer::Connect()
 void PulsePlayer::Play(const std::string& path)
 {
     auto bytes = ReadSmallFile(path, MaxFileBytes);
-    if (!bytes || !ParseWav(*bytes))
+    const std::optional<WavSound> parsed = bytes ? ParseWav(*bytes) : std::nullopt;
+    if (!parsed)
         return;   // the sound playing goes on: a roll without a sound file does not silence it
     DropStream(); // a new roll cuts the previous rattle short rather than queueing behind it
+    // Moving the bytes keeps their buffer, so the samples found in it stay where they are.
     file_ = std::move(*bytes);
-    sound_ = *ParseWav(file_);
+    sound_ = *parsed;
     fed_ = 0;
     drained_ = false;
 
