@@ -170,14 +170,8 @@ std::optional<std::string> HighScoreFile::Save(const std::string& path, const st
         return fail("its permissions could not be kept", errno, true);
 
     const QByteArray line = FormatHighScore(name, score);
-    for (qsizetype written = 0; written < line.size();) {
-        ssize_t now = calls_.write(fd, line.constData() + written, std::size_t(line.size() - written));
-        if (now < 0 && errno == EINTR)
-            continue;
-        if (now <= 0)
-            return fail("writing failed", now < 0 ? errno : ENOSPC, true);
-        written += now;
-    }
+    if (!WriteAll(calls_.write, fd, line.constData(), std::size_t(line.size())))
+        return fail("writing failed", errno, true);
     if (calls_.fdatasync(fd) != 0)
         return fail("writing to the disk failed", errno, true);
     if (temporary.empty() && nameTemporary(fd, path, temporary) != 0)

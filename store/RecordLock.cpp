@@ -32,22 +32,6 @@ std::string commandOf(long pid)
     return name;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    for (std::size_t done = 0; done < text.size();) {
-        ssize_t now = ::write(fd, text.data() + done, text.size() - done);
-        if (now < 0 && errno == EINTR)
-            continue;
-        if (now <= 0) {
-            if (now == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += std::size_t(now);
-    }
-    return true;
-}
-
 double ageMillis(const struct stat& st)
 {
     timespec now{};
@@ -67,7 +51,7 @@ std::optional<std::string> RecordLock::tryCreate(bool& exists)
     }
     const std::string holder = std::to_string(getpid()) + "\n" + commandOf(0) + "\n" + hostName() + "\n";
     struct stat st {};
-    const bool written = writeAll(fd, holder) && fstat(fd, &st) == 0;
+    const bool written = WriteAll(::write, fd, holder.data(), holder.size()) && fstat(fd, &st) == 0;
     const int error = errno;
     if (::close(fd) != 0 || !written) {
         const int why = written ? errno : error;

@@ -8,9 +8,11 @@
 #include <sys/types.h>
 
 struct SystemCalls {
+    using Write = std::function<ssize_t(int fd, const void* buffer, size_t size)>;
+
     std::function<int(const char* path, int flags, mode_t mode)> open;
     std::function<ssize_t(int fd, void* buffer, size_t size)> read;
-    std::function<ssize_t(int fd, const void* buffer, size_t size)> write;
+    Write write;
     std::function<int(int fd)> fdatasync;
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
@@ -19,6 +21,11 @@ struct SystemCalls {
     // The kernel's own.
     static SystemCalls Real();
 };
+
+// Writes all size bytes through write, again after an interruption. False
+// with errno set when it cannot: a full disk first takes part of them, and
+// one that takes none at all gives ENOSPC.
+bool WriteAll(const SystemCalls::Write& write, int fd, const void* data, size_t size);
 
 // The system's words for an errno value ("No space left on device").
 std::string SystemReason(int error);
