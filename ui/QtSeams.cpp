@@ -14,6 +14,16 @@
 #include <cmath>
 #include <thread>
 
+namespace {
+// Sleeps in the event loop: paints run, nothing spins.
+void SleepInEventLoop(int millis)
+{
+    QEventLoop loop;
+    QTimer::singleShot(millis, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
 int QtDialogs::MsgBox(const std::string& prompt, MsgBoxStyle style, const std::optional<std::string>& title)
 {
     refresh(); // "Game over" stands in front of the final totals
@@ -63,10 +73,7 @@ void QtFrameClock::WaitUntilAfter(double deadline)
     for (double now = Now(); now <= deadline; now = Now()) {
         const double remaining = deadline - now;
         if (remaining >= 0.001) {
-            // Sleep in the event loop for the whole milliseconds: paints run, nothing spins.
-            QEventLoop loop;
-            QTimer::singleShot(int(remaining * 1000.0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-            loop.exec();
+            SleepInEventLoop(int(remaining * 1000.0)); // the whole milliseconds
         } else {
             // The last fraction of a millisecond is finer than the timer; sleep it off.
             std::this_thread::sleep_for(std::chrono::duration<double>(remaining + 20e-6));
@@ -78,9 +85,7 @@ void QtSaveWait::Pause(int millis)
 {
     refresh();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QEventLoop loop;
-    QTimer::singleShot(millis, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    SleepInEventLoop(millis);
     QApplication::restoreOverrideCursor();
 }
 
