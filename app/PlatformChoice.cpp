@@ -17,7 +17,7 @@ bool NamesPlatform(std::string_view arg)
 }
 } // namespace
 
-std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args, const PlatformEnvironment& env)
+std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args, const EnvironmentLookup& env)
 {
     if (!env("QT_QPA_PLATFORM").empty())
         return std::nullopt;
@@ -34,13 +34,8 @@ std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args
     return "xcb;wayland";
 }
 
-void ApplyQtPlatformChoice(int argc, char* argv[])
+void ApplyQtPlatformChoice(const std::vector<std::string>& args, const EnvironmentLookup& env)
 {
-    const auto env = [](const char* name) {
-        const char* value = std::getenv(name);
-        return std::string(value ? value : "");
-    };
-    const std::optional<std::string> platform = ChooseQtPlatform(std::vector<std::string>(argv + 1, argv + argc), env);
-    if (platform)
+    if (const std::optional<std::string> platform = ChooseQtPlatform(args, env))
         setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
 }

@@ -4,19 +4,17 @@
 // title bar from the window's hints (no maximize button on a fixed window);
 // Qt's own Wayland title bar would offer one.
 
-#include <functional>
+#include "CommandLine.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-// Reads one environment variable; empty when unset.
-using PlatformEnvironment = std::function<std::string(const char* name)>;
-
 // The value for QT_QPA_PLATFORM, or nothing to leave Qt its own choice (the
 // player's QT_QPA_PLATFORM or -platform, plain X11, Wayland alone).
 // args excludes the program name.
-std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args, const PlatformEnvironment& env);
+std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args, const EnvironmentLookup& env);
 
 // Sets QT_QPA_PLATFORM for this process as ChooseQtPlatform says; call it
 // before the application object is made.
-void ApplyQtPlatformChoice(int argc, char* argv[]);
+void ApplyQtPlatformChoice(const std::vector<std::string>& args, const EnvironmentLookup& env);

@@ -21,7 +21,8 @@ int main(int argc, char* argv[])
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
     };
-    const CommandLineOutcome outcome = ScanCommandLine(std::vector<std::string>(argv + 1, argv + argc), env);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLineOutcome outcome = ScanCommandLine(args, env);
     if (!outcome.run) {
         std::fputs(outcome.out.c_str(), stdout);
         std::fputs(outcome.err.c_str(), stderr);
@@ -29,7 +30,7 @@ int main(int argc, char* argv[])
     }
     int code = 0;
     {
-        ApplyQtPlatformChoice(argc, argv);
+        ApplyQtPlatformChoice(args, env);
         // One plain line and exit 1, not Qt's abort, when no window can be shown.
         auto app = [&] {
             WindowSystemCheck check;
