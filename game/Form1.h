@@ -108,6 +108,17 @@ private:
     void PrepareNextTurn();
     void EndGame();
 
+    // Sets a flag for as long as it lives, and clears it however the scope ends.
+    struct RaisedWhile {
+        explicit RaisedWhile(bool& flag) : flag_(flag) { flag_ = true; }
+        ~RaisedWhile() { flag_ = false; }
+        RaisedWhile(const RaisedWhile&) = delete;
+        RaisedWhile& operator=(const RaisedWhile&) = delete;
+
+    private:
+        bool& flag_;
+    };
+
     Platform platform_;
     bool rolling_ = false;
     bool saving_ = false;

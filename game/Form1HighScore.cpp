@@ -68,11 +68,7 @@ void Form1::NewHighScore()
     {
         // The save may wait for another window's lock while the window
         // stays live: no input reaches the game meanwhile.
-        saving_ = true;
-        struct SavingGuard {
-            bool& saving;
-            ~SavingGuard() { saving = false; }
-        } guard{saving_};
+        const RaisedWhile guard(saving_);
         saved = platform_.store.SaveIfHigher(name, score);
     }
     switch (saved.outcome) {

@@ -71,11 +71,7 @@ void Form1::AnimateRoll()
 {
     // Rolling() is what the view's binder reads to drop input while the dice
     // move; the guard clears it however the frames end.
-    rolling_ = true;
-    struct RollingGuard {
-        bool& rolling;
-        ~RollingGuard() { rolling = false; }
-    } guard{rolling_};
+    const RaisedWhile guard(rolling_);
 
     for (int f = 1; f <= RollFrames; ++f) {
         for (int k = picDice.LBound; k <= picDice.UBound; ++k)
