@@ -34,7 +34,12 @@ bool HasEqualsForm(std::string_view name)
                        [&](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
-// The option's name without its one or two leading dashes; empty for a non-option.
+CommandLineOutcome Exit(int code, std::string out, std::string err)
+{
+    return CommandLineOutcome{false, code, std::move(out), std::move(err)};
+}
+} // namespace
+
 std::string_view OptionName(std::string_view arg)
 {
     if (arg.size() < 2 || arg[0] != '-')
@@ -42,12 +47,6 @@ std::string_view OptionName(std::string_view arg)
     arg.remove_prefix(arg[1] == '-' ? 2 : 1);
     return arg;
 }
-
-CommandLineOutcome Exit(int code, std::string out, std::string err)
-{
-    return CommandLineOutcome{false, code, std::move(out), std::move(err)};
-}
-} // namespace
 
 std::string UsageText()
 {

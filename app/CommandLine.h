@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CommandLineOutcome {
@@ -22,3 +23,7 @@ using EnvironmentLookup = std::function<std::string(const char* name)>;
 CommandLineOutcome ScanCommandLine(const std::vector<std::string>& args, const EnvironmentLookup& env);
 
 std::string UsageText();
+
+// An option's name without its one or two leading dashes (Qt takes either);
+// empty for an argument that is no option.
+std::string_view OptionName(std::string_view arg);

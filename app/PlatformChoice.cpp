@@ -4,16 +4,11 @@
 #include <string_view>
 
 namespace {
-// Qt takes its options with one dash or two, and -platform also as -platform=NAME.
+// -platform also as -platform=NAME.
 bool NamesPlatform(std::string_view arg)
 {
-    if (arg.starts_with("--"))
-        arg.remove_prefix(2);
-    else if (arg.starts_with("-"))
-        arg.remove_prefix(1);
-    else
-        return false;
-    return arg == "platform" || arg.starts_with("platform=");
+    const std::string_view name = OptionName(arg);
+    return name == "platform" || name.starts_with("platform=");
 }
 } // namespace
 
