@@ -5,12 +5,13 @@
 #include <QPainter>
 #include <QRegion>
 
-#include <array>
 #include <map>
 #include <utility>
 
 namespace {
-// A face drawn for a density above 1, kept: a roll repaints up to fifty faces.
+
+// Each face drawn once for each density, at 1 the designed pixels: a roll
+// repaints up to fifty faces.
 const QImage& FaceAt(int pips, qreal devicePixelRatio)
 {
     static std::map<std::pair<int, int>, QImage> drawn;
@@ -20,9 +21,6 @@ const QImage& FaceAt(int pips, qreal devicePixelRatio)
         it = drawn.emplace(key, DieFace(pips, devicePixelRatio)).first;
     return it->second;
 }
-} // namespace
-
-namespace {
 
 // The frame stands this far around the box: a pixel of gap, then the line.
 // The dice have three pixels of room below them, more elsewhere.
@@ -60,16 +58,7 @@ void DieBoxWidget::setFace(int pips)
 {
     if (pips == m_pips)
         return;
-    // Drawn once: a roll changes faces up to fifty times. The null image at
-    // index 0 stands for no face.
-    static const std::array<QImage, 7> faces = [] {
-        std::array<QImage, 7> all;
-        for (int n = 1; n <= 6; ++n)
-            all[std::size_t(n)] = DieFace(n);
-        return all;
-    }();
     m_pips = pips;
-    m_image = pips >= 1 && pips <= 6 ? faces[std::size_t(pips)] : QImage();
     update();
 }
 
@@ -113,13 +102,13 @@ void DieBoxWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), m_back);
-    if (m_image.isNull())
+    if (m_pips < 1 || m_pips > 6)
         return;
     // At 1 the designed pixels; on a denser screen a face drawn for it, one
     // image pixel to a device pixel.
     const qreal ratio = p.deviceTransform().m11();
     if (ratio <= 1)
-        p.drawImage(QRect(0, 0, DieFaceSize, DieFaceSize), m_image);
+        p.drawImage(QRect(0, 0, DieFaceSize, DieFaceSize), FaceAt(m_pips, 1));
     else
         p.drawImage(QPointF(0, 0), FaceAt(m_pips, ratio));
 }

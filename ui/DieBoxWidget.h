@@ -6,7 +6,6 @@
 // the gap around the box, so the face's pixels stay as they are.
 
 #include <QColor>
-#include <QImage>
 #include <QWidget>
 
 class DieBoxWidget : public QWidget {
@@ -30,6 +29,5 @@ protected:
 private:
     QWidget* m_focusRing = nullptr; // made at the first focus
     int m_pips = 0;
-    QImage m_image;
     QColor m_back = Qt::white;
 };
