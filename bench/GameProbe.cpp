@@ -7,11 +7,11 @@
 #include "FirstPaint.h"
 #include "Game.h"
 #include "IdleMeasure.h"
+#include "Percentile.h"
 #include "SoundPeak.h"
 
 #include <QApplication>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -32,12 +32,6 @@ public:
     }
 };
 
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
-
 void measureRolls(Game& game, LatenessClock& clock, int rolls)
 {
     std::vector<double> cpuShare, wall;
@@ -50,10 +44,10 @@ void measureRolls(Game& game, LatenessClock& clock, int rolls)
         cpuShare.push_back(cpu / elapsed);
         wall.push_back(elapsed);
     }
-    std::printf("roll_cpu_percent %.2f\n", percentile(cpuShare, 0.5) * 100.0);
-    std::printf("roll_wall_s %.4f\n", percentile(wall, 0.5));
-    std::printf("frame_late_ms_median %.3f\n", percentile(clock.lateness, 0.5) * 1000.0);
-    std::printf("frame_late_ms_p99 %.3f\n", percentile(clock.lateness, 0.99) * 1000.0);
+    std::printf("roll_cpu_percent %.2f\n", Percentile(cpuShare, 0.5) * 100.0);
+    std::printf("roll_wall_s %.4f\n", Percentile(wall, 0.5));
+    std::printf("frame_late_ms_median %.3f\n", Percentile(clock.lateness, 0.5) * 1000.0);
+    std::printf("frame_late_ms_p99 %.3f\n", Percentile(clock.lateness, 0.99) * 1000.0);
     std::fflush(stdout);
 }
 

@@ -3,6 +3,8 @@
 // see the same noise. Each run is recorded off the test sink too, so that a
 // candidate that stayed silent shows as such.
 //   sound_bench BIN_DIR SINK
+#include "Percentile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -97,12 +99,6 @@ Run runOnce(const Candidate& c, const std::string& sink, const std::string& work
     return {double(peak) / 1024.0, int(field(text, "libraries")), peakAmplitude(slurp(recording)) > 0.1};
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -157,8 +153,8 @@ int main(int argc, char* argv[])
         }
     }
     for (const auto& c : candidates)
-        std::printf("sound %s %.1f %.3f %+.1f %d %+d %d/%d\n", c.name.c_str(), median(peak[c.name]),
-                    median(ratio[c.name]), median(peak[c.name]) - median(peak["bare"]), libraries[c.name],
+        std::printf("sound %s %.1f %.3f %+.1f %d %+d %d/%d\n", c.name.c_str(), Median(peak[c.name]),
+                    Median(ratio[c.name]), Median(peak[c.name]) - Median(peak["bare"]), libraries[c.name],
                     libraries[c.name] - libraries["bare"], heard[c.name], rounds);
     std::filesystem::remove_all(work, error);
 }

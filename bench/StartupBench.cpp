@@ -1,6 +1,7 @@
 // Start-up time (process start to first painted frame) and peak memory of
 // the game against a bare window, run alternately so both see the same noise.
-#include <algorithm>
+#include "Percentile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,12 +60,6 @@ Sample runOnce(const char* program)
     return {double(painted - start) / 1e6, double(peak) / 1024.0};
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -88,6 +83,6 @@ int main(int argc, char* argv[])
         msRatio.push_back(g.ms / b.ms);
         mibRatio.push_back(g.peakMiB / b.peakMiB);
     }
-    std::printf("startup_ms %.1f %.1f %.3f\n", median(gameMs), median(bareMs), median(msRatio));
-    std::printf("startup_peak_mib %.1f %.1f %.3f\n", median(gameMiB), median(bareMiB), median(mibRatio));
+    std::printf("startup_ms %.1f %.1f %.3f\n", Median(gameMs), Median(bareMs), Median(msRatio));
+    std::printf("startup_peak_mib %.1f %.1f %.3f\n", Median(gameMiB), Median(bareMiB), Median(mibRatio));
 }
