@@ -1,5 +1,6 @@
 // Which files the game uses, found from the folder of its executable.
 #include "InstallLayout.h"
+#include "../RemovedByBytes.h"
 
 #include <QtTest>
 
@@ -72,6 +73,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const std::string prefix = Bytes(dir.path()) + "/caf\xE9";
+        const RemovedByBytes cleanup{prefix};
         const std::string bin = prefix + "/" INSTALL_BINDIR;
         QCOMPARE(system(("mkdir -p '" + bin + "'").c_str()), 0);
         InstallLayout layout = DetectInstallLayout(bin);

@@ -1,3 +1,4 @@
+#include "../RemovedByBytes.h"
 #include "LazySound.h"
 #include "PulseSound.h"
 
@@ -152,6 +153,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/d\xe9s";
+        const RemovedByBytes cleanup{folder};
         QVERIFY(mkdir(folder.c_str(), 0700) == 0);
         const std::string path = folder + "/Rollsound.wav";
         std::error_code error;

@@ -1,4 +1,5 @@
 #include "RecordStore.h"
+#include "../RemovedByBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,6 +217,7 @@ TEST_F(RecordStoreTest, ALinkPlantedByAnotherUserInASharedFolderIsRefused)
 TEST_F(RecordStoreTest, AFolderNameThatIsNotUtf8IsKeptByteForByte)
 {
     const std::string folder = at("caf\xE9"), record = folder + "/HighScore.txt";
+    const RemovedByBytes cleanup{folder};
     RecordStore store({record, {}});
     HighScoreSave saved = store.SaveIfHigher("Ann", 250);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
@@ -229,7 +231,6 @@ TEST_F(RecordStoreTest, AFolderNameThatIsNotUtf8IsKeptByteForByte)
             names.push_back(entry->d_name);
     closedir(listing);
     EXPECT_EQ(names, std::vector<std::string>{"caf\xE9"}) << "no second folder with a look-alike name";
-    std::filesystem::remove_all(folder); // Qt cannot name it to remove it
 }
 
 TEST_F(RecordStoreTest, EveryLockFailureNamesItsRealCause)
