@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The outside world, as the window model sees it.
@@ -79,8 +80,9 @@ public:
     void mnuNew_Click();
     void mnuExit_Click();
 
-    // The file that keeps the best score, as the store chose it at start.
-    std::string HighScorePath() const;
+    // The file that keeps the best score, as the store chose it at start;
+    // none when there is no place for one.
+    std::optional<std::string> HighScorePath() const;
 
     // What the view may say before the player presses: the score the dice
     // would give in row Index, and what cell 11 would show if the bonus

@@ -25,7 +25,7 @@ void tellRecordUnreadable(Dialogs& dialogs, const std::string& why, double point
 }
 } // namespace
 
-std::string Form1::HighScorePath() const { return platform_.store.Path(); }
+std::optional<std::string> Form1::HighScorePath() const { return platform_.store.Path(); }
 
 void Form1::LoadAndShowHighScore()
 {
@@ -75,7 +75,9 @@ void Form1::NewHighScore()
     case HighScoreSave::Outcome::Saved: break;
     case HighScoreSave::Outcome::Superseded: tellRecordKept(platform_.dialogs, saved.record, score); break;
     case HighScoreSave::Outcome::Failed:
-        platform_.dialogs.MsgBox("The high score could not be saved to " + HighScorePath() + ": " + saved.reason,
+        platform_.dialogs.MsgBox("The high score could not be saved" +
+                                     (HighScorePath() ? " to " + *HighScorePath() : std::string()) + ": " +
+                                     saved.reason,
                                  MsgBoxStyle::OkExclamation, "HIGH SCORE");
         break;
     }

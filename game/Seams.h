@@ -101,8 +101,9 @@ struct HighScoreSave {
 class HighScoreStore {
 public:
     virtual ~HighScoreStore() = default;
-    // The file in use; every message about the record names it.
-    virtual std::string Path() const = 0;
+    // The file in use; every message about the record names it. None when
+    // the game has no place for a record (a save then fails, saying why).
+    virtual std::optional<std::string> Path() const = 0;
     // A missing file gives an empty name and score 0; one that cannot be
     // read also sets Unreadable.
     virtual HighScoreRecord Load() = 0;

@@ -165,8 +165,11 @@ std::optional<std::string> HighScoreFile::Save(const std::string& path, const st
             unlink(temporary.c_str());
         return step + ": " + SystemReason(error);
     };
-    // The record keeps the permissions it had.
-    if (exists && fchmod(fd, old.st_mode & 07777) != 0)
+    // The record keeps the permissions the player gave it; a file of
+    // another user's (planted in a shared folder) lends it none, and no
+    // record is ever set-id, sticky or executable. A new file's own mode is
+    // the player's umask at work.
+    if (exists && old.st_uid == geteuid() && fchmod(fd, old.st_mode & 0666) != 0)
         return fail("its permissions could not be kept", errno, true);
 
     const QByteArray line = FormatHighScore(name, score);

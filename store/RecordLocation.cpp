@@ -23,6 +23,15 @@ std::string environment(const char* name)
     const char* value = std::getenv(name);
     return value ? value : "";
 }
+
+bool absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// A file the system can name: not too long as a whole, nor in any part.
+bool nameable(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 || errno != ENAMETOOLONG;
+}
 } // namespace
 
 bool RecordFolderIsWritable(const std::string& folder)
@@ -48,29 +57,43 @@ bool RecordFolderIsThePlayers(const std::string& folder)
     return st.st_uid == geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-RecordLocation ChooseRecordLocation(const std::string& programFolder, bool portable, const std::string& dataFolder)
+RecordLocation ChooseRecordLocation(const std::string& programFolder, bool portable,
+                                    const std::optional<std::string>& dataFolder)
 {
-    const std::string beside = programFolder + RecordName, inData = dataFolder + RecordName;
-    const bool besideIsSafe = RecordFolderIsThePlayers(programFolder);
-    if (portable && besideIsSafe && RecordFolderIsWritable(programFolder))
-        return {beside, {inData}};
+    const std::string beside = programFolder + RecordName;
+    const bool besideIsSafe = nameable(beside) && RecordFolderIsThePlayers(programFolder);
+    std::optional<std::string> inData;
+    if (dataFolder && nameable(*dataFolder + RecordName))
+        inData = *dataFolder + RecordName;
+    RecordLocation location;
+    if (portable && besideIsSafe && RecordFolderIsWritable(programFolder)) {
+        location.path = beside;
+        if (inData)
+            location.others.push_back(*inData);
+        return location;
+    }
+    location.path = inData;
     // A record kept beside the program until now still counts.
     if (besideIsSafe)
-        return {inData, {beside}};
-    return {inData, {}};
+        location.others.push_back(beside);
+    return location;
 }
 
-std::string UserDataFolder()
+std::optional<std::string> UserDataFolder()
 {
     // The generic folder, not an application one: no organisation in the path.
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
-    std::string data = environment("XDG_DATA_HOME");
-    if (data.empty() || data.front() != '/') {
-        std::string home = environment("HOME");
-        if (home.empty())
-            if (const passwd* user = getpwuid(getuid()))
-                home = user->pw_dir;
-        data = withoutTrailingSlashes(home) + "/.local/share";
+    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say;
+    // a relative HOME would put the record under whatever folder the game was
+    // started from, so it counts as unset.
+    const std::string data = environment("XDG_DATA_HOME");
+    if (absolute(data))
+        return withoutTrailingSlashes(data) + "/pentaro";
+    std::string home = environment("HOME");
+    if (!absolute(home)) {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir ? user->pw_dir : "";
     }
-    return withoutTrailingSlashes(data) + "/pentaro";
+    if (!absolute(home))
+        return std::nullopt;
+    return withoutTrailingSlashes(home) + "/.local/share/pentaro";
 }

@@ -4,152 +4,102 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string hostName()
+// Why a path cannot be the lock, in the player's words where the system's
+// would mislead (a socket gives "No such device or address").
+std::string refusal(const std::string& path, int error)
 {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
-        return {};
-    return name;
+    struct stat st {};
+    if (error == ELOOP || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
+        return "it is a symbolic link, which the game does not follow";
+    if (error != EISDIR && error != 0 && lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return "it is not a regular file";
+    return SystemReason(error);
 }
 
-// The program's name as the kernel keeps it (at most 15 bytes).
-std::string commandOf(long pid)
+// What a build from before the kernel lock reads in the lock: it takes a
+// lock naming a live process of the game for held, and leaves it be. The
+// kernel's lock is what counts here, so failing to write this is no failure.
+void nameHolderForEarlierReleases(int fd)
 {
-    std::ifstream comm(pid == 0 ? std::string("/proc/self/comm") : "/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
-
-double ageMillis(const struct stat& st)
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return double(now.tv_sec - st.st_mtim.tv_sec) * 1000.0 + double(now.tv_nsec - st.st_mtim.tv_nsec) / 1e6;
+    std::string program;
+    std::getline(std::ifstream("/proc/self/comm"), program);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const std::string holder = std::to_string(getpid()) + "\n" + program + "\n" + host + "\n";
+    if (ftruncate(fd, 0) == 0)
+        (void)WriteAll([](int to, const void* data, size_t size) { return ::pwrite(to, data, size, 0); }, fd,
+                       holder.data(), holder.size());
 }
 
 } // namespace
 
-std::optional<std::string> RecordLock::tryCreate(bool& exists)
+RecordLock::Try RecordLock::tryLock(std::string& why)
 {
-    exists = false;
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // O_NONBLOCK only so that a FIFO planted here cannot block the open;
+    // written to, since an exclusive lock over NFS needs a descriptor open
+    // for writing. The player's alone: no one else need open it.
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
-        exists = errno == EEXIST;
-        return "the lock " + path_ + " could not be made: " + SystemReason(errno);
+        why = refusal(path_, errno);
+        return Try::Failed;
     }
-    const std::string holder = std::to_string(getpid()) + "\n" + commandOf(0) + "\n" + hostName() + "\n";
-    struct stat st {};
-    const bool written = WriteAll(::write, fd, holder.data(), holder.size()) && fstat(fd, &st) == 0;
-    const int error = errno;
-    if (::close(fd) != 0 || !written) {
-        const int why = written ? errno : error;
-        unlink(path_.c_str());
-        return "the lock " + path_ + " could not be written: " + SystemReason(why);
+    struct stat held {};
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        why = S_ISDIR(held.st_mode) ? SystemReason(EISDIR)
+              : held.st_mode        ? "it is not a regular file"
+                                    : SystemReason(error);
+        return Try::Failed;
     }
-    held_ = true;
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
-    return std::nullopt;
-}
-
-RecordLock::Holder RecordLock::inspect(std::string& why, long& pid, struct stat& st) const
-{
-    pid = 0;
-    st = {};
-    int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return Holder::Gone;
-        why = errno == ELOOP ? std::string("it is a symbolic link, which the game does not follow")
-                             : SystemReason(errno);
-        return Holder::Failed;
-    }
-    char buffer[512] = {};
-    ssize_t got = -1;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        got = ::read(fd, buffer, sizeof buffer - 1);
-    const int error = errno;
-    ::close(fd);
-    if (S_ISDIR(st.st_mode)) {
-        why = SystemReason(EISDIR);
-        return Holder::Failed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = "it is not a regular file";
-        return Holder::Failed;
-    }
-    if (got < 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK || error == EINTR)
+            return Try::Busy;
         why = SystemReason(error);
-        return Holder::Failed;
+        return Try::Failed;
     }
-    if (got == 0)
-        return ageMillis(st) >= EmptyGraceMillis ? Holder::Leftover : Holder::Waiting;
-
-    // pid, program, host: a holder of this host is checked by its process.
-    const std::string text(buffer, std::size_t(got));
-    const std::size_t first = text.find('\n'), second = text.find('\n', first + 1);
-    const std::size_t third = second == std::string::npos ? second : text.find('\n', second + 1);
-    char* end = nullptr;
-    const long holder = std::strtol(text.c_str(), &end, 10);
-    const bool checkable = third != std::string::npos && end == text.c_str() + first && holder > 0 &&
-                           text.substr(second + 1, third - second - 1) == hostName();
-    if (checkable) {
-        pid = holder;
-        if (kill(pid_t(holder), 0) != 0 && errno == ESRCH)
-            return Holder::Leftover;
-        // A process id used again by another program is no holder.
-        const std::string program = text.substr(first + 1, second - first - 1);
-        const std::string running = commandOf(holder);
-        if (!running.empty() && running != program.substr(0, running.size()))
-            return Holder::Leftover;
-        return Holder::Waiting;
+    // A build from before the kernel lock removes lock files it takes for left over:
+    // the file locked must still be the one the path names.
+    struct stat named {};
+    if (lstat(path_.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+        ::close(fd);
+        return Try::Moved;
     }
-    return ageMillis(st) > StaleMillis ? Holder::Leftover : Holder::Waiting;
+    fd_ = fd;
+    nameHolderForEarlierReleases(fd_);
+    return Try::Locked;
 }
 
 std::optional<std::string> RecordLock::Acquire(const Pause& pause)
 {
+    if (fd_ >= 0)
+        return std::nullopt;
     const auto start = std::chrono::steady_clock::now();
+    // Every try that does not lock is followed by a pause, so no path through
+    // here spins, and the whole wait ends at the limit.
     for (;;) {
-        bool exists = false;
-        std::optional<std::string> failure = tryCreate(exists);
-        if (!failure)
-            return std::nullopt;
-        if (!exists)
-            return failure;
         std::string why;
-        long pid = 0;
-        struct stat seen {};
-        switch (inspect(why, pid, seen)) {
-        case Holder::Gone: continue;
-        case Holder::Leftover: {
-            // Only the leftover just looked at: a lock made meanwhile is
-            // another file, and is looked at next round.
-            struct stat now {};
-            if (lstat(path_.c_str(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
-                now.st_mtim.tv_sec == seen.st_mtim.tv_sec && now.st_mtim.tv_nsec == seen.st_mtim.tv_nsec)
-                unlink(path_.c_str());
-            continue;
-        }
-        case Holder::Failed: return "the lock " + path_ + " could not be taken: " + why;
-        case Holder::Waiting: break;
-        }
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= std::chrono::milliseconds(WaitLimitMillis))
-            return "another window of the game" + (pid ? " (process " + std::to_string(pid) + ")" : std::string()) +
-                   " is still saving a record; its lock " + path_ + " stays";
+        const Try result = tryLock(why);
+        if (result == Try::Locked)
+            return std::nullopt;
+        if (result == Try::Failed)
+            return "the lock " + path_ + " could not be taken: " + why;
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(waitLimitMillis_))
+            return result == Try::Busy ? "another window of the game is still saving a record: it has held the lock " +
+                                             path_ + " for " + std::to_string(waitLimitMillis_ / 1000) + " seconds"
+                                       : "the lock " + path_ + " kept being replaced by another program";
         if (pause)
             pause(PauseMillis);
         else
@@ -159,11 +109,10 @@ std::optional<std::string> RecordLock::Acquire(const Pause& pause)
 
 void RecordLock::Release()
 {
-    if (!held_)
+    if (fd_ < 0)
         return;
-    held_ = false;
-    // Only our own lock: never one that took its place.
-    struct stat st {};
-    if (lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_)
-        unlink(path_.c_str());
+    // Empty again, for earlier releases: an empty lock is one they may take over.
+    (void)ftruncate(fd_, 0);
+    ::close(fd_); // lets go of the kernel's lock
+    fd_ = -1;
 }

@@ -1,33 +1,32 @@
 #pragma once
-// The lock every save of the record takes: a file beside the record made
-// with O_EXCL, holding "pid\nprogram\nhost\n". Every way it can fail is
-// told by the system's own reason; only a live holder is waited for.
+// The lock every save of the record takes: the kernel's flock on a file
+// beside the record. The kernel lets go when its holder ends, however it
+// ends and in whatever process namespace it runs, so nothing is guessed from
+// a process id, a host or an age. The file itself is never removed (a save
+// that removed it could leave two holders, each of its own file): it may
+// stay beside the record for good.
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include <sys/stat.h>
-
 class RecordLock {
 public:
-    // A save holds the lock for milliseconds. A lock whose holder cannot be
-    // checked (another host, unreadable contents) is stale after this long;
-    // a lock held by a live process of this host is never taken over.
-    static constexpr int StaleMillis = 10000;
-    // How long a save waits for a live holder: long enough to outlast a lock
-    // that is stale by its age alone.
-    static constexpr int WaitLimitMillis = StaleMillis + 2000;
-    // An empty lock is one whose holder was killed before it wrote its name;
-    // it gets this long to write it.
-    static constexpr int EmptyGraceMillis = 1000;
+    // A save holds the lock for milliseconds; one that has held it this long
+    // is stuck (stopped, or on a hung disk), and the player is told rather
+    // than kept waiting. 12 s outlasts the slowest sync of a busy disk by far
+    // and is still a wait a player sits through.
+    static constexpr int WaitLimitMillis = 12000;
     // Between two tries.
     static constexpr int PauseMillis = 50;
 
     // Waits the given milliseconds. The window's wait keeps it painting.
     using Pause = std::function<void(int millis)>;
 
-    explicit RecordLock(std::string path) : path_(std::move(path)) {}
+    explicit RecordLock(std::string path, int waitLimitMillis = WaitLimitMillis)
+        : path_(std::move(path)), waitLimitMillis_(waitLimitMillis)
+    {
+    }
     ~RecordLock() { Release(); }
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
@@ -39,11 +38,10 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    enum class Holder { Gone, Leftover, Waiting, Failed };
-    std::optional<std::string> tryCreate(bool& exists);
-    Holder inspect(std::string& why, long& pid, struct stat& seen) const;
+    enum class Try { Locked, Busy, Moved, Failed };
+    Try tryLock(std::string& why);
 
     std::string path_;
-    bool held_ = false;
-    unsigned long long device_ = 0, inode_ = 0; // of the lock we made
+    int waitLimitMillis_;
+    int fd_ = -1; // open and locked while held
 };

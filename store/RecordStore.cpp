@@ -8,18 +8,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-RecordStore::RecordStore(RecordLocation location, HighScoreFile file, RecordLock::Pause pause)
-    : location_(std::move(location)), file_(std::move(file)), pause_(std::move(pause))
+RecordStore::RecordStore(RecordLocation location, HighScoreFile file, RecordLock::Pause pause, int lockWaitMillis)
+    : location_(std::move(location)), file_(std::move(file)), pause_(std::move(pause)), lockWaitMillis_(lockWaitMillis)
 {
 }
 
-std::string RecordStore::Path() const { return location_.path; }
+std::optional<std::string> RecordStore::Path() const { return location_.path; }
 
-std::string RecordStore::LockPath() const { return location_.path + ".lock"; }
+std::optional<std::string> RecordStore::LockPath() const
+{
+    if (!location_.path)
+        return std::nullopt;
+    return *location_.path + ".lock";
+}
 
 HighScoreRecord RecordStore::Load()
 {
-    HighScoreRecord best = file_.Load(location_.path);
+    HighScoreRecord best = location_.path ? file_.Load(*location_.path) : HighScoreRecord();
     for (const std::string& other : location_.others) {
         HighScoreRecord there = file_.Load(other);
         if (there.Unreadable && !best.Unreadable)
@@ -34,17 +39,17 @@ HighScoreRecord RecordStore::Load()
 
 // Temporary files of saves killed before their rename. Only while the lock
 // is held: then no save of the game is writing one.
-void RecordStore::removeLeftovers() const
+void RecordStore::removeLeftovers(const std::string& record) const
 {
-    const std::string folder = FolderOf(location_.path);
+    const std::string folder = FolderOf(record);
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;
     while (const dirent* entry = readdir(dir)) {
         const std::string path = folder + "/" + entry->d_name;
         struct stat st {};
-        if (HighScoreFile::IsTemporaryName(location_.path, path) && lstat(path.c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode) && st.st_uid == geteuid())
+        if (HighScoreFile::IsTemporaryName(record, path) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid())
             unlink(path.c_str());
     }
     closedir(dir);
@@ -52,17 +57,20 @@ void RecordStore::removeLeftovers() const
 
 HighScoreSave RecordStore::SaveIfHigher(const std::string& name, double score)
 {
+    if (!location_.path)
+        return HighScoreSave::Failed(NoPlaceForTheRecord);
+    const std::string& record = *location_.path;
     // The data folder appears with the first record.
-    const std::filesystem::path folder = FolderOf(location_.path);
+    const std::filesystem::path folder = FolderOf(record);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
         return HighScoreSave::Failed("the folder " + folder.string() + " could not be created: " + error.message());
 
-    RecordLock lock(LockPath());
+    RecordLock lock(*LockPath(), lockWaitMillis_);
     if (auto failure = lock.Acquire(pause_))
         return HighScoreSave::Failed(*failure);
-    removeLeftovers();
+    removeLeftovers(record);
 
     // The name was asked without the lock: whatever was saved meanwhile
     // shows now, and a record at least as high stays. One that cannot be
@@ -72,7 +80,7 @@ HighScoreSave RecordStore::SaveIfHigher(const std::string& name, double score)
         return HighScoreSave::Failed(*onDisk.Unreadable);
     if (onDisk.Score >= score)
         return HighScoreSave::Superseded(onDisk);
-    if (auto failure = file_.Save(Path(), name, score))
+    if (auto failure = file_.Save(record, name, score))
         return HighScoreSave::Failed(*failure);
     return HighScoreSave::Saved();
 }

@@ -10,21 +10,25 @@
 
 class RecordStore : public HighScoreStore {
 public:
-    explicit RecordStore(RecordLocation location, HighScoreFile file = HighScoreFile(), RecordLock::Pause pause = {});
+    // lockWaitMillis: how long a save waits for another window's lock.
+    explicit RecordStore(RecordLocation location, HighScoreFile file = HighScoreFile(), RecordLock::Pause pause = {},
+                         int lockWaitMillis = RecordLock::WaitLimitMillis);
 
-    std::string Path() const override;
+    std::optional<std::string> Path() const override;
     // The highest record of every place this copy may have saved to; a tie
     // goes to the place in use. Unreadable when any of them cannot be read.
     HighScoreRecord Load() override;
     HighScoreSave SaveIfHigher(const std::string& name, double score) override;
 
-    // The lock beside the record that every save of the game takes.
-    std::string LockPath() const;
+    // The lock beside the record that every save of the game takes; none
+    // without a place for the record.
+    std::optional<std::string> LockPath() const;
 
 private:
-    void removeLeftovers() const;
+    void removeLeftovers(const std::string& record) const;
 
     RecordLocation location_;
     HighScoreFile file_;
     RecordLock::Pause pause_;
+    int lockWaitMillis_;
 };

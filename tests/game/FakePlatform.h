@@ -120,17 +120,17 @@ public:
 // at least as high on disk keeps a save out, as the real store does.
 class FakeStore : public HighScoreStore {
 public:
-    std::string path = "/games/pentaro/HighScore.txt";
+    std::optional<std::string> path = "/games/pentaro/HighScore.txt";
     std::map<std::string, HighScoreRecord> files;
     std::optional<std::string> failure; // set to make every save fail
     std::function<void()> duringSave;   // another window saving while the name was asked
     int loads = 0, saves = 0;
 
-    std::string Path() const override { return path; }
+    std::optional<std::string> Path() const override { return path; }
     HighScoreRecord Load() override
     {
         ++loads;
-        auto it = files.find(path);
+        auto it = files.find(path.value_or(""));
         return it == files.end() ? HighScoreRecord{} : it->second;
     }
     HighScoreSave SaveIfHigher(const std::string& name, double score) override
@@ -140,9 +140,9 @@ public:
             duringSave();
         if (failure)
             return HighScoreSave::Failed(*failure);
-        if (auto it = files.find(path); it != files.end() && it->second.Score >= score)
+        if (auto it = files.find(path.value_or("")); it != files.end() && it->second.Score >= score)
             return HighScoreSave::Superseded(it->second);
-        files[path] = {name, score};
+        files[path.value_or("")] = {name, score};
         return HighScoreSave::Saved();
     }
 };

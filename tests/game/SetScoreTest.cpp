@@ -343,19 +343,34 @@ TEST_F(SetScoreTest, ARecordSavedMeanwhileElsewhereIsKeptAndThePlayerIsTold)
 
 TEST_F(SetScoreTest, ARecordThatCannotBeSavedIsReportedAndTheGameGoesOn)
 {
-    // The message names the file the store chose, wherever that is.
-    fake.store.path = "/home/ann/.local/share/pentaro/HighScore.txt";
-    fake.store.failure = "Not a directory";
-    fake.dialogs.answers = {AnswerYes};
-    play(fullSheet);
-    ASSERT_EQ(fake.dialogs.boxes.size(), 3u);
-    EXPECT_EQ(fake.dialogs.boxes[1].prompt,
-              "The high score could not be saved to /home/ann/.local/share/pentaro/HighScore.txt: Not a directory");
-    EXPECT_EQ(fake.dialogs.boxes[1].title, "HIGH SCORE");
-    EXPECT_EQ(fake.dialogs.boxes[1].style, MsgBoxStyle::OkExclamation);
-    EXPECT_EQ(fake.dialogs.boxes[2].prompt, "Would you like to play again?");
-    EXPECT_FALSE(fake.programEnd.ended);
-    EXPECT_EQ(form->txtHighScore.Text, "0");
+    // The message names the file the store chose, wherever that is, and
+    // names none when there was no place for one.
+    struct Case {
+        std::optional<std::string> path;
+        std::string failure, shown;
+    };
+    const Case cases[] = {
+        {"/home/ann/.local/share/pentaro/HighScore.txt", "Not a directory",
+         "The high score could not be saved to /home/ann/.local/share/pentaro/HighScore.txt: Not a directory"},
+        {std::nullopt, "the game has no folder to keep it in",
+         "The high score could not be saved: the game has no folder to keep it in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        fake.dialogs.boxes.clear();
+        start();
+        fake.store.path = c.path;
+        fake.store.failure = c.failure;
+        fake.dialogs.answers = {AnswerYes};
+        play(fullSheet);
+        ASSERT_EQ(fake.dialogs.boxes.size(), 3u);
+        EXPECT_EQ(fake.dialogs.boxes[1].prompt, c.shown);
+        EXPECT_EQ(fake.dialogs.boxes[1].title, "HIGH SCORE");
+        EXPECT_EQ(fake.dialogs.boxes[1].style, MsgBoxStyle::OkExclamation);
+        EXPECT_EQ(fake.dialogs.boxes[2].prompt, "Would you like to play again?");
+        EXPECT_FALSE(fake.programEnd.ended);
+        EXPECT_EQ(form->txtHighScore.Text, "0");
+    }
 }
 
 TEST_F(SetScoreTest, ACancelledNamePromptStoresAnEmptyName)

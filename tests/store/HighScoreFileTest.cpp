@@ -9,12 +9,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -294,6 +297,100 @@ TEST_F(HighScoreFileTest, FullDiskKeepsThePreviousRecord)
     EXPECT_EQ(reason->find("Unknown error"), std::string::npos);
     EXPECT_EQ(contents(), previous);
     EXPECT_EQ(entries(), QStringList{"HighScore.txt"});
+}
+
+// A pipe or a socket put at the record's place after the game read a plain
+// file there: the save itself refuses it and leaves it be.
+TEST_F(HighScoreFileTest, APipeOrASocketAtTheRecordsPlaceIsRefusedBySaveItself)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path().c_str(), 0644), 0); }, S_IFIFO},
+        {"a socket",
+         [&] {
+             int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, path().c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(fd); // the socket file stays
+         },
+         S_IFSOCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(path().c_str());
+        c.make();
+        std::optional<std::string> reason = store.Save(path(), "Ann", 400);
+        ASSERT_TRUE(reason) << "reported as saved";
+        EXPECT_NE(reason->find("not a regular file"), std::string::npos) << *reason;
+        struct stat st {};
+        ASSERT_EQ(lstat(path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "replaced";
+        EXPECT_EQ(entries(), QStringList{"HighScore.txt"});
+    }
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+mode_t umaskNow()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// The player's own record keeps the read and write bits the player gave it,
+// never a set-id, sticky or execute bit.
+TEST_F(HighScoreFileTest, ThePlayersRecordKeepsItsReadAndWriteBitsOnly)
+{
+    const mode_t cases[][2] = {{0600, 0600}, {0644, 0644}, {0666, 0666}, {06755, 0644}, {01777, 0666}};
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        write("\"Bob\",300\r\n");
+        ASSERT_EQ(chmod(path().c_str(), before), 0);
+        ASSERT_EQ(store.Save(path(), "Ann", 400), std::nullopt);
+        EXPECT_EQ(modeOf(path()), after);
+    }
+}
+
+// In a shared folder of the player's (mode 1777), another user plants the
+// record with a mode that lets anyone write it: the new record is the
+// player's, with the player's own mode.
+TEST_F(HighScoreFileTest, ARecordPlantedByAnotherUserLendsTheNewOneNoMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "SKIPPED: planting a file as another user needs root; this test runs as uid " << geteuid();
+    const uid_t other = 65534;
+    const std::string shared = path("shared"), record = shared + "/HighScore.txt";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    for (const mode_t planted : {mode_t(0666), mode_t(06777)}) {
+        SCOPED_TRACE(planted);
+        unlink(record.c_str());
+        {
+            QFile file(QString::fromStdString(record));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("\"Eve\",1\r\n");
+        }
+        ASSERT_EQ(chown(record.c_str(), other, other), 0);
+        ASSERT_EQ(chmod(record.c_str(), planted), 0);
+        ASSERT_EQ(store.Save(record, "Ann", 400), std::nullopt);
+        struct stat st {};
+        ASSERT_EQ(lstat(record.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~umaskNow());
+    }
 }
 
 } // namespace

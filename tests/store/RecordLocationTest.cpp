@@ -3,6 +3,7 @@
 // read-only folder then stops this test as it stops a user.
 #include "RecordLocation.h"
 #include "RecordStore.h"
+#include "SystemCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,23 +112,85 @@ TEST_F(RecordLocationTest, AWriteProtectedRecordMovesToTheDataFolder)
     EXPECT_EQ(where.others, std::vector<std::string>{program() + "/HighScore.txt"});
 }
 
-TEST_F(RecordLocationTest, TheDataFolderFollowsXdgDataHomeByteForByte)
+TEST_F(RecordLocationTest, TheDataFolderFollowsXdgDataHomeByteForByteAndNeverARelativeFolder)
 {
     const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
+    const passwd* user = getpwuid(getuid());
+    const std::string passwordHome = user && user->pw_dir ? user->pw_dir : "";
     const std::string base = root.path().toStdString();
-    setenv("HOME", (base + "/home").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base + "/xdg").c_str(), 1);
-    EXPECT_EQ(UserDataFolder(), base + "/xdg/pentaro");
-    setenv("XDG_DATA_HOME", (base + "/caf\xE9/").c_str(), 1); // not UTF-8
-    EXPECT_EQ(UserDataFolder(), base + "/caf\xE9/pentaro");
-    setenv("XDG_DATA_HOME", "relative/data", 1); // invalid, so ignored
-    EXPECT_EQ(UserDataFolder(), base + "/home/.local/share/pentaro");
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", (base + "/h\xE9me").c_str(), 1);
-    EXPECT_EQ(UserDataFolder(), base + "/h\xE9me/.local/share/pentaro");
+    struct Case {
+        const char* what;
+        std::optional<std::string> home, data;
+        std::optional<std::string> folder;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", base + "/home", base + "/xdg", base + "/xdg/pentaro"},
+        {"not UTF-8, trailing slash", base + "/home", base + "/caf\xE9/", base + "/caf\xE9/pentaro"},
+        {"a relative XDG_DATA_HOME is ignored", base + "/home", "relative/data", base + "/home/.local/share/pentaro"},
+        {"HOME, not UTF-8", base + "/h\xE9me", std::nullopt, base + "/h\xE9me/.local/share/pentaro"},
+        {"a relative HOME counts as unset", "relhome", std::nullopt, passwordHome + "/.local/share/pentaro"},
+        {"no HOME", std::nullopt, std::nullopt, passwordHome + "/.local/share/pentaro"},
+        {"an empty HOME", "", "", passwordHome + "/.local/share/pentaro"},
+    };
+    ASSERT_EQ(passwordHome.substr(0, 1), "/") << "this user's home in the password database is not absolute";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.home ? setenv("HOME", c.home->c_str(), 1) : unsetenv("HOME");
+        c.data ? setenv("XDG_DATA_HOME", c.data->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(UserDataFolder(), c.folder);
+    }
     qputenv("HOME", savedHome);
-    if (!savedData.isNull())
-        qputenv("XDG_DATA_HOME", savedData);
+    savedData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", savedData);
+}
+
+// With no data folder (no absolute home anywhere) the record has no place
+// unless the program's folder can take it: said when a record would be
+// saved, and nothing is written anywhere, least of all at /HighScore.txt.
+TEST_F(RecordLocationTest, WithoutADataFolderThereIsNoPlaceUnlessBesideTheProgram)
+{
+    EXPECT_EQ(ChooseRecordLocation(program(), true, std::nullopt).path, program() + "/HighScore.txt");
+
+    putRecordBeside();
+    RecordLocation installed = ChooseRecordLocation(program(), false, std::nullopt);
+    EXPECT_EQ(installed.path, std::nullopt);
+    EXPECT_EQ(installed.others, std::vector<std::string>{program() + "/HighScore.txt"});
+    RecordStore store(installed);
+    EXPECT_EQ(store.Path(), std::nullopt);
+    EXPECT_EQ(store.Load().Score, 300) << "the record beside the program still counts";
+    HighScoreSave saved = store.SaveIfHigher("Ann", 400);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
+    EXPECT_EQ(saved.reason, NoPlaceForTheRecord);
+    EXPECT_EQ(QDir(QString::fromStdString(program())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"HighScore.txt"});
+    EXPECT_EQ(RecordStore(installed).Load().Score, 300);
+}
+
+// A program folder of 4,082 bytes or more: its record's path is too long
+// for the system to name, so it is no place for the record, and the data
+// folder takes it. The folder is made one part at a time.
+TEST_F(RecordLocationTest, AProgramFolderTooLongToNameARecordInSavesToTheDataFolder)
+{
+    for (const std::size_t length : {std::size_t(4082), std::size_t(4085), std::size_t(4095)}) {
+        SCOPED_TRACE(length);
+        std::string folder = program();
+        while (folder.size() < length) {
+            // "/" and up to 200 bytes a part, never leaving a single byte for the last one
+            const std::size_t remaining = length - folder.size();
+            const std::size_t part = remaining <= 201 ? remaining - 1 : remaining == 202 ? 199 : 200;
+            folder += "/" + std::string(part, 'p');
+            ASSERT_TRUE(mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) << SystemReason(errno);
+        }
+        ASSERT_EQ(folder.size(), length);
+        RecordLocation where = ChooseRecordLocation(folder, true, data());
+        EXPECT_EQ(where.path, data() + "/HighScore.txt");
+        EXPECT_TRUE(where.others.empty());
+        RecordStore store(where);
+        EXPECT_FALSE(store.Load().Unreadable);
+        HighScoreSave saved = store.SaveIfHigher("Ann", 400);
+        ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+        EXPECT_EQ(RecordStore(ChooseRecordLocation(folder, true, data())).Load().Score, 400);
+        QFile::remove(QString::fromStdString(data() + "/HighScore.txt"));
+    }
 }
 
 // A folder others may write is no place for the record unless it is the
@@ -156,7 +220,7 @@ TEST_F(RecordLocationTest, AFolderOthersMayWriteKeepsTheRecordOnlyWhenItIsThePla
         RecordLocation where = ChooseRecordLocation(program(), true, data());
         EXPECT_EQ(where.path, c.besideInUse ? beside : inData);
         std::vector<std::string> read = where.others;
-        read.push_back(where.path);
+        read.push_back(where.path.value_or("<none>"));
         EXPECT_EQ(std::count(read.begin(), read.end(), beside), c.besideRead ? 1 : 0);
         EXPECT_EQ(std::count(read.begin(), read.end(), inData), 1);
     }
@@ -171,10 +235,10 @@ TEST_F(RecordLocationTest, AProgramFolderReadOnlyForAWhileNeverSplitsTheRecord)
         RecordStore store(ChooseRecordLocation(program(), true, data()));
         HighScoreRecord best = store.Load();
         if (best.Score >= score)
-            return std::make_pair(store.Path(), false);
+            return std::make_pair(store.Path().value_or("<none>"), false);
         HighScoreSave saved = store.SaveIfHigher("Ann", score);
         EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
-        return std::make_pair(store.Path(), true);
+        return std::make_pair(store.Path().value_or("<none>"), true);
     };
     const std::string beside = program() + "/HighScore.txt", inData = data() + "/HighScore.txt";
     EXPECT_EQ(game(300), std::make_pair(beside, true));
@@ -200,12 +264,56 @@ TEST_F(RecordLocationTest, PermissionsThatStopTheGameAreNamed)
     EXPECT_EQ(unreadable.SaveIfHigher("Ann", 100).outcome, HighScoreSave::Outcome::Failed);
     ASSERT_EQ(chmod(record.c_str(), 0644), 0);
 
-    makeReadOnly(program());
-    HighScoreSave saved = RecordStore({record, {}}).SaveIfHigher("Ann", 400);
+    // No lock there yet, and a lock left by a killed save (once the folder
+    // turned read-only after the game started): either way the save fails
+    // at once, with the reason, and never spins.
+    for (const bool leftLock : {false, true}) {
+        SCOPED_TRACE(leftLock ? "a killed save's lock" : "no lock");
+        chmod(program().c_str(), 0755);
+        unlink((record + ".lock").c_str());
+        if (leftLock) {
+            QFile lock(QString::fromStdString(record + ".lock"));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.write("999999\npentaro\nsome-host\n");
+        }
+        makeReadOnly(program());
+        int pauses = 0;
+        HighScoreSave saved = RecordStore({record, {}}, HighScoreFile(), [&](int) {
+                                  ++pauses;
+                              }).SaveIfHigher("Ann", 400);
+        EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
+        EXPECT_NE(saved.reason.find("Permission denied"), std::string::npos) << saved.reason;
+        EXPECT_EQ(saved.reason.find("another window"), std::string::npos) << saved.reason;
+        EXPECT_EQ(pauses, 0);
+        EXPECT_EQ(RecordStore({record, {}}).Load().Score, 300);
+    }
+}
+
+// In the player's shared, sticky folder another user's file stands where the
+// lock goes: it cannot be opened or removed, and the save says so at once.
+TEST_F(RecordLocationTest, AnotherUsersLockInASharedFolderFailsTheSaveAtOnce)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "SKIPPED: giving a file to another user needs root; this test runs as uid " << geteuid();
+    ASSERT_EQ(chmod(program().c_str(), 01777), 0);
+    putRecordBeside();
+    const std::string record = program() + "/HighScore.txt", lock = record + ".lock";
+    {
+        QFile planted(QString::fromStdString(lock));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
+    int pauses = 0;
+    HighScoreSave saved = RecordStore({record, {}}, HighScoreFile(), [&](int) { ++pauses; }).SaveIfHigher("Ann", 400);
     EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
     EXPECT_NE(saved.reason.find("Permission denied"), std::string::npos) << saved.reason;
-    EXPECT_EQ(saved.reason.find("another window"), std::string::npos) << saved.reason;
+    EXPECT_NE(saved.reason.find(lock), std::string::npos) << saved.reason;
+    EXPECT_EQ(pauses, 0);
     EXPECT_EQ(RecordStore({record, {}}).Load().Score, 300);
+    struct stat st {};
+    ASSERT_EQ(lstat(lock.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(65534)) << "the other user's file was replaced";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "RecordStore.h"
 #include "../RemovedByBytes.h"
+#include "LockIsFree.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,10 @@
 #include <dirent.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,7 +93,9 @@ TEST_F(RecordStoreTest, ARecordBesideTheProgramCountsBeforeAndAfterTheFirstSave)
     EXPECT_EQ(bytes(at("data/pentaro/HighScore.txt")), "\"Ann\",301\r\n");
     EXPECT_EQ(bytes(at("program/HighScore.txt")), "\"Bob\",300\r\n");
     EXPECT_EQ(store.Load().Name, "Ann");
-    EXPECT_EQ(entries(at("data/pentaro")), QStringList{"HighScore.txt"}); // no lock left behind
+    // The lock stays, free for the next save.
+    EXPECT_EQ(entries(at("data/pentaro")), (QStringList{"HighScore.txt", "HighScore.txt.lock"}));
+    EXPECT_TRUE(LockIsFree(at("data/pentaro/HighScore.txt.lock")));
 }
 
 TEST_F(RecordStoreTest, TheHighestRecordOfBothPlacesCountsAndATieGoesToThePlaceInUse)
@@ -174,8 +180,8 @@ TEST_F(RecordStoreTest, ARecordThatCannotBeReadIsNeverReplaced)
         EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
         EXPECT_NE(saved.reason.find(c.reason), std::string::npos) << saved.reason;
         EXPECT_EQ(bytes(at("elsewhere")), "\"Bob\",900\r\n");
-        EXPECT_EQ(entries(dir.path().toStdString()), (QStringList{"HighScore.txt", "elsewhere"}))
-            << "nothing written beside it";
+        EXPECT_EQ(entries(dir.path().toStdString()), (QStringList{"HighScore.txt", "HighScore.txt.lock", "elsewhere"}))
+            << "nothing written beside it but the lock";
     }
 }
 
@@ -211,7 +217,7 @@ TEST_F(RecordStoreTest, ALinkPlantedByAnotherUserInASharedFolderIsRefused)
     EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
     EXPECT_NE(saved.reason.find("symbolic link"), std::string::npos) << saved.reason;
     EXPECT_EQ(bytes(victim), "\"Bob\",900\r\n");
-    EXPECT_EQ(entries(shared), QStringList{"HighScore.txt"});
+    EXPECT_EQ(entries(shared), (QStringList{"HighScore.txt", "HighScore.txt.lock"}));
 }
 
 TEST_F(RecordStoreTest, AFolderNameThatIsNotUtf8IsKeptByteForByte)
@@ -250,6 +256,20 @@ TEST_F(RecordStoreTest, EveryLockFailureNamesItsRealCause)
         {"a link at the lock's place", at("HighScore.txt"),
          [&] { ASSERT_EQ(symlink(at("elsewhere").c_str(), at("HighScore.txt.lock").c_str()), 0); }, "symbolic link"},
         {"a lock name too long", longName, [] {}, "File name too long"},
+        // O_NONBLOCK keeps a pipe from blocking the open, so it is seen for what it is.
+        {"a pipe at the lock's place", at("HighScore.txt"),
+         [&] { ASSERT_EQ(mkfifo(at("HighScore.txt.lock").c_str(), 0644), 0); }, "not a regular file"},
+        {"a socket at the lock's place", at("HighScore.txt"),
+         [&] {
+             int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(at("HighScore.txt.lock").size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, at("HighScore.txt.lock").c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(fd);
+         },
+         "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,102 +288,73 @@ TEST_F(RecordStoreTest, EveryLockFailureNamesItsRealCause)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere")));
 }
 
-TEST_F(RecordStoreTest, ALockWhoseHolderCannotBeCheckedIsWaitedForUntilStale)
+// Whatever a lock file says, it is held only while someone holds the
+// kernel's lock on it: one left by a killed save is taken at once, even when
+// it names a live process of the game (a game in a fresh process namespace
+// is process 1 every time, and earlier releases wrote their process id there).
+TEST_F(RecordStoreTest, ALockFileHeldByNoOneIsTakenAtOnceWhateverItSays)
 {
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string self = std::to_string(getpid()) + "\npentaro\n" + host + "\n";
     struct Case {
         const char* what;
-        QByteArray holder;
+        QByteArray text;
         int ageMillis;
-        bool waits;
     };
-    const int stale = RecordLock::StaleMillis;
     const Case cases[] = {
-        {"garbage, a little younger than stale", "garbage\n", stale - 1500, true},
-        {"garbage, a little older than stale", "garbage\n", stale + 1500, false},
-        {"another host, a little younger", "1\npentaro\nanother-host.example\n", stale - 1500, true},
-        {"another host, a little older", "1\npentaro\nanother-host.example\n", stale + 1500, false},
-        {"empty, left by a save killed as it began", "", 60000, false},
+        {"empty, just made", "", 0},
+        {"garbage, just made", "garbage\n", 0},
+        {"another host's, just made", "1\npentaro\nanother-host.example\n", 0},
+        {"naming process 1 of this host", QByteArray("1\npentaro\n") + host + "\n", 0},
+        {"naming this live process", QByteArray::fromStdString(self), 60000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put(at("HighScore.txt"), "\"Bob\",300\r\n");
         int pauses = 0;
-        RecordStore counted(here(), HighScoreFile(), [&](int millis) {
-            ++pauses;
-            usleep(useconds_t(millis) * 1000);
-        });
-        put(counted.LockPath(), c.holder);
-        age(counted.LockPath(), c.ageMillis);
+        RecordStore counted(here(), HighScoreFile(), [&](int) { ++pauses; });
+        put(*counted.LockPath(), c.text);
+        age(*counted.LockPath(), c.ageMillis);
         HighScoreSave saved = counted.SaveIfHigher("Ann", 400);
         ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
-        EXPECT_EQ(pauses > 0, c.waits) << pauses << " pauses";
+        EXPECT_EQ(pauses, 0) << "waited for a lock that no one holds";
         EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
-        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(counted.LockPath())));
+        EXPECT_TRUE(LockIsFree(*counted.LockPath()));
     }
 }
 
-// A lock that names a live process of this host: waited for while that
-// process is the game, however old the lock and whatever made it; taken over
-// at once when the process id now belongs to another program.
-TEST_F(RecordStoreTest, ALockOfALiveProcessIsWaitedForOnlyWhileThatProcessIsTheGame)
+// A holder in another process: waited for while it holds the kernel's lock,
+// whoever took it (the game, or Qt's QLockFile, which takes the same lock);
+// a holder that never lets go ends the wait at its limit, with the reason.
+TEST_F(RecordStoreTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
 {
-    char host[256] = {};
-    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-    std::string self; // the kernel's name for this test, which its children share
-    {
-        int fd = open("/proc/self/comm", O_RDONLY);
-        ASSERT_GE(fd, 0);
-        char name[64] = {};
-        ASSERT_GT(read(fd, name, sizeof name - 1), 0);
-        close(fd);
-        self = std::string(name, strcspn(name, "\n"));
-    }
-    // The holder, in a child: takes the lock, ages it past stale, says so on
-    // `ready`, and lets go once a byte arrives on `go` (the save's first pause
-    // sends it).
-    using Hold = std::function<bool(const std::string& lock, int ready, int go)>;
-    auto signalAndWait = [](int ready, int go) {
-        char byte = 'x';
-        return write(ready, &byte, 1) == 1 && read(go, &byte, 1) == 1;
+    using Hold = std::function<bool(const std::string& lock)>; // holds it until the child is told to let go
+    const Hold byFlock = [](const std::string& lock) {
+        int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return fd >= 0 && flock(fd, LOCK_EX) == 0;
     };
-    auto byHand = [&](const std::string& program) -> Hold {
-        return [&, program](const std::string& lock, int ready, int go) {
-            const std::string text = std::to_string(getpid()) + "\n" + program + "\n" + host + "\n";
-            int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd < 0 || write(fd, text.data(), text.size()) != ssize_t(text.size()))
-                return false;
-            close(fd);
-            age(lock, RecordLock::StaleMillis + 5000);
-            const bool told = signalAndWait(ready, go);
-            unlink(lock.c_str());
-            return told;
-        };
+    const Hold byQLockFile = [](const std::string& lock) {
+        static QLockFile* held = nullptr; // lives until the child ends
+        held = new QLockFile(QString::fromStdString(lock));
+        return held->tryLock(0);
     };
     struct Case {
         const char* what;
         Hold holder;
-        bool waits;
+        bool letsGo;
     };
     const Case cases[] = {
-        {"the game's own lock", byHand(self), true},
-        // pid, the executable's name and the host, then two lines of its own
-        {"a lock made by Qt's QLockFile",
-         [&](const std::string& lock, int ready, int go) {
-             QLockFile qtLock(QString::fromStdString(lock));
-             if (!qtLock.tryLock(0))
-                 return false;
-             age(lock, RecordLock::StaleMillis + 5000);
-             const bool told = signalAndWait(ready, go);
-             qtLock.unlock();
-             return told;
-         },
-         true},
-        {"a process id now used by another program", byHand("some-editor"), false},
+        {"the game's own kind of lock", byFlock, true},
+        {"a lock taken by Qt's QLockFile", byQLockFile, true},
+        {"a holder that never lets go", byFlock, false},
     };
+    constexpr int WaitMillis = 1000; // the store's limit here, for a short test
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put(at("HighScore.txt"), "\"Bob\",300\r\n");
-        const std::string lock = RecordStore(here()).LockPath();
+        const std::string lock = *RecordStore(here()).LockPath();
+        unlink(lock.c_str());
         int ready[2], go[2];
         ASSERT_EQ(pipe(ready), 0);
         ASSERT_EQ(pipe(go), 0);
@@ -372,48 +363,76 @@ TEST_F(RecordStoreTest, ALockOfALiveProcessIsWaitedForOnlyWhileThatProcessIsTheG
             alarm(60); // never outlives a test that lost it
             close(ready[0]);
             close(go[1]);
-            _exit(c.holder(lock, ready[1], go[0]) ? 0 : 1);
+            char byte = c.holder(lock) ? 'x' : '-';
+            _exit(write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 1 ? 0 : 1);
         }
         close(ready[1]);
         close(go[0]);
         char byte = 0;
-        const bool locked = read(ready[0], &byte, 1) == 1;
+        const bool locked = read(ready[0], &byte, 1) == 1 && byte == 'x';
         close(ready[0]);
 
         int pauses = 0;
-        RecordStore counted(here(), HighScoreFile(), [&](int millis) {
-            if (pauses++ == 0 && write(go[1], "x", 1) != 1)
-                ADD_FAILURE() << "the holder could not be told to let go";
-            usleep(useconds_t(millis) * 1000);
-        });
+        RecordStore counted(
+            here(), HighScoreFile(),
+            [&](int millis) {
+                // The holder lets go (and ends) at the third pause.
+                if (++pauses == 3 && c.letsGo && write(go[1], "x", 1) == 1)
+                    waitpid(child, nullptr, 0);
+                usleep(useconds_t(millis) * 1000);
+            },
+            WaitMillis);
         HighScoreSave saved = locked ? counted.SaveIfHigher("Ann", 400) : HighScoreSave::Failed("not tried");
-        const bool alive = waitpid(child, nullptr, WNOHANG) == 0;
         close(go[1]);
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        unlink(lock.c_str());
 
         ASSERT_TRUE(locked) << "the holder could not take the lock";
-        ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
-        EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
-        if (c.waits)
-            EXPECT_GT(pauses, 0) << "saved while a live game held the lock";
-        else {
-            EXPECT_EQ(pauses, 0) << "waited for a process that is not the game";
-            EXPECT_TRUE(alive);
+        if (c.letsGo) {
+            ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+            EXPECT_GE(pauses, 3) << "saved while another process held the lock";
+            EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
+        } else {
+            ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
+            EXPECT_NE(saved.reason.find("another window of the game is still saving"), std::string::npos)
+                << saved.reason;
+            EXPECT_NE(saved.reason.find(lock), std::string::npos) << saved.reason;
+            // Paced: one try a pause, and the wait ends at its limit.
+            EXPECT_LE(pauses, WaitMillis / RecordLock::PauseMillis + 1);
+            EXPECT_EQ(bytes(at("HighScore.txt")), "\"Bob\",300\r\n");
         }
+        EXPECT_TRUE(LockIsFree(lock)) << "the lock stays held after the save";
     }
+}
+
+// A save that fails while the store holds the lock: failed, with the
+// system's reason, the old record whole, and the lock free for the next save.
+TEST_F(RecordStoreTest, ASaveThatFailsUnderTheLockLetsGoOfIt)
+{
+    put(at("HighScore.txt"), "\"Bob\",300\r\n");
+    SystemCalls full = SystemCalls::Real();
+    full.write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
+    HighScoreSave saved = RecordStore(here(), HighScoreFile(full)).SaveIfHigher("Ann", 400);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
+    EXPECT_NE(saved.reason.find("No space left on device"), std::string::npos) << saved.reason;
+    EXPECT_EQ(bytes(at("HighScore.txt")), "\"Bob\",300\r\n");
+    EXPECT_TRUE(LockIsFree(at("HighScore.txt.lock")));
+
+    int pauses = 0;
+    saved = RecordStore(here(), HighScoreFile(), [&](int) { ++pauses; }).SaveIfHigher("Ann", 400);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
 }
 
 TEST_F(RecordStoreTest, ASaveRemovesTheLeftoversOfKilledSavesAndOnlyThose)
 {
     put(at("HighScore.txt"), "\"Bob\",300\r\n");
     RecordStore store(here());
-    for (const char* left : {"HighScore.txt.k3Xq9Z", "HighScore.txt.AAAAAA", "HighScore.txt.lock"})
+    for (const char* left : {"HighScore.txt.k3Xq9Z", "HighScore.txt.AAAAAA"})
         put(at(left), "\"Eve\",999\r\n");
-    put(at("HighScore.txt.lock"), ""); // killed before it named its holder
-    age(at("HighScore.txt.lock"), 5000);
-    // Not ours: other names, another kind of file, another owner's file.
+    put(at("HighScore.txt.lock"), ""); // left by a killed save: it stays, as every lock does
+    // Not ours: other names, another kind of file.
     const QStringList kept = {"HighScore.txt.bak", "HighScore.txt.k3Xq9",  "HighScore.txt.k3Xq9Z1",
                               "Other.txt.k3Xq9Z",  "HighScore.txt.k3-q9Z", "HighScore.txt.folder"};
     for (const QString& name : kept)
@@ -423,11 +442,6 @@ TEST_F(RecordStoreTest, ASaveRemovesTheLeftoversOfKilledSavesAndOnlyThose)
     QStringList expected = kept;
     expected.removeAll("HighScore.txt.folder");
     expected << "HighScore.txt.Fo1der";
-    if (geteuid() == 0) {
-        put(at("HighScore.txt.Other1"), "another user's");
-        ASSERT_EQ(chown(at("HighScore.txt.Other1").c_str(), 65534, 65534), 0);
-        expected << "HighScore.txt.Other1";
-    }
     EXPECT_EQ(store.Load().Name, "Bob");
 
     int pauses = 0;
@@ -436,11 +450,30 @@ TEST_F(RecordStoreTest, ASaveRemovesTheLeftoversOfKilledSavesAndOnlyThose)
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
     EXPECT_EQ(pauses, 0) << "waited on a lock left by a killed save";
     EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
-    expected << "HighScore.txt";
+    expected << "HighScore.txt"
+             << "HighScore.txt.lock";
     expected.sort();
     QStringList left = entries(dir.path().toStdString());
     left.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A file named like a killed save's, but another user's (in a folder others
+// may write): not the game's to remove.
+TEST_F(RecordStoreTest, AnotherUsersFileNamedLikeALeftoverIsLeftAlone)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "SKIPPED: a file of another user's needs root to make; this test runs as uid " << geteuid()
+                     << ", so the check that a save leaves such a file alone did not run";
+    put(at("HighScore.txt"), "\"Bob\",300\r\n");
+    put(at("HighScore.txt.Other1"), "another user's");
+    ASSERT_EQ(chown(at("HighScore.txt.Other1").c_str(), 65534, 65534), 0);
+    put(at("HighScore.txt.Mine01"), "\"Eve\",999\r\n");
+    HighScoreSave saved = RecordStore(here()).SaveIfHigher("Ann", 400);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+    EXPECT_EQ(bytes(at("HighScore.txt.Other1")), "another user's");
+    EXPECT_EQ(entries(dir.path().toStdString()),
+              (QStringList{"HighScore.txt", "HighScore.txt.Other1", "HighScore.txt.lock"}));
 }
 
 TEST_F(RecordStoreTest, ADataFolderThatCannotBeCreatedIsNamedAndTheOldRecordStays)

@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "record_writer: %s\n", saved.reason.c_str());
         return saved.outcome == HighScoreSave::Outcome::Failed ? 1 : 0;
     }
-    RecordLock lock(store.LockPath());
+    RecordLock lock(*store.LockPath());
     if (auto failure = lock.Acquire({})) {
         std::fprintf(stderr, "record_writer: %s\n", failure->c_str());
         return 1;

@@ -2,6 +2,7 @@
 // or while its name prompt is open. A record at least as high survives, and
 // the player is told.
 #include "FakePlatform.h"
+#include "LockIsFree.h"
 #include "RecordStore.h"
 
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,7 +174,7 @@ TEST_F(TwoWindowsTest, ARecordAtLeastAsHighSavedMeanwhileSurvives)
         EXPECT_EQ(dialogs.inputs.size(), c.asked ? 1u : 0u);
         EXPECT_EQ(boxes(), c.shown);
         EXPECT_EQ(record(), c.left);
-        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(store.LockPath())));
+        EXPECT_TRUE(LockIsFree(*store.LockPath()));
     }
 }
 
@@ -183,7 +186,7 @@ TEST_F(TwoWindowsTest, ALockLeftByAKilledWindowDoesNotStopTheSave)
     ASSERT_GT(other, 0);
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(store.LockPath())))
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(*store.LockPath())))
         << "the killed window left no lock to test with";
 
     dialogs.names = {"Ann"};
@@ -191,7 +194,113 @@ TEST_F(TwoWindowsTest, ALockLeftByAKilledWindowDoesNotStopTheSave)
 
     EXPECT_EQ(boxes(), (std::vector<std::string>{"Game over, you have 62 points!", "Would you like to play again?"}));
     EXPECT_EQ(record(), "\"Ann\",62\r\n");
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(store.LockPath())));
+    EXPECT_TRUE(LockIsFree(*store.LockPath()));
+}
+
+// The other window runs in a PID namespace of its own, as a sandboxed copy
+// of the game does: there it is process 1, and its process cannot be seen
+// from here. `unshare` makes the namespace (as root, or in a user namespace
+// of its own otherwise); where it cannot, these tests skip and say so.
+class OtherNamespaceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        if (geteuid() == 0)
+            prefix = {"unshare", "-pf", "--mount-proc", "--kill-child"};
+        else
+            prefix = {"unshare", "-rpf", "--mount-proc", "--kill-child"};
+        pid_t probe = start({"true"}, false);
+        if (probe < 0 || exitCode(probe) != 0)
+            GTEST_SKIP() << "SKIPPED: this system cannot make a PID namespace (" << prefix[0] << " " << prefix[1]
+                         << " failed), so a holder in another one cannot be tried";
+    }
+    void TearDown() override
+    {
+        for (pid_t group : started)
+            kill(-group, SIGKILL);
+        for (pid_t group : started)
+            waitpid(group, nullptr, 0);
+    }
+
+    // Starts the command in a fresh PID namespace, in a process group of its
+    // own; with waitLocked, returns once it says it holds the lock.
+    pid_t start(std::vector<std::string> command, bool waitLocked)
+    {
+        std::vector<std::string> all = prefix;
+        all.insert(all.end(), command.begin(), command.end());
+        int ready[2];
+        if (pipe(ready) != 0)
+            return -1;
+        pid_t pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            dup2(ready[1], STDOUT_FILENO);
+            close(ready[0]);
+            std::vector<char*> argv;
+            for (std::string& word : all)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        close(ready[1]);
+        setpgid(pid, pid);
+        started.push_back(pid);
+        if (waitLocked) {
+            char buffer[8] = {};
+            if (read(ready[0], buffer, sizeof buffer) <= 0)
+                pid = -1;
+        }
+        close(ready[0]);
+        return pid;
+    }
+
+    QByteArray record() const
+    {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+    std::string path = dir.filePath("HighScore.txt").toStdString();
+    std::vector<std::string> prefix;
+    std::vector<pid_t> started;
+};
+
+TEST_F(OtherNamespaceTest, ALiveHolderThereIsWaitedForNeverTakenOver)
+{
+    const pid_t other = start({RECORD_WRITER_PATH, path, "Zed", "10", "1500"}, true);
+    ASSERT_GT(other, 0) << "the other window did not take the lock";
+    int pauses = 0;
+    RecordStore store({path, {}}, HighScoreFile(), [&](int millis) {
+        ++pauses;
+        usleep(useconds_t(millis) * 1000);
+    });
+    HighScoreSave saved = store.SaveIfHigher("Ann", 62);
+    EXPECT_EQ(exitCode(other), 0) << "the other window's save was spoilt";
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+    EXPECT_GT(pauses, 0) << "took the lock while the other window held it";
+    EXPECT_EQ(record(), "\"Ann\",62\r\n");
+}
+
+// Every game in a fresh namespace is process 1: a killed one's lock names
+// the process id the next one has, and is taken over all the same.
+TEST_F(OtherNamespaceTest, AKilledHoldersLockIsTakenAtOnceByTheNextProcessOne)
+{
+    const pid_t killed = start({RECORD_WRITER_PATH, path, "Zed", "900", "60000"}, true);
+    ASSERT_GT(killed, 0) << "the first window did not take the lock";
+    kill(-killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+    // Its process ends with the namespace, just after the one waited for.
+    for (int i = 0; i < 500 && !LockIsFree(path + ".lock"); ++i)
+        usleep(10000);
+    ASSERT_TRUE(LockIsFree(path + ".lock")) << "the killed window's lock is still held";
+
+    const pid_t next = start({RECORD_WRITER_PATH, path, "Ann", "62"}, false);
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(exitCode(next), 0) << "the next window could not save";
+    EXPECT_EQ(record(), "\"Ann\",62\r\n");
 }
 
 } // namespace

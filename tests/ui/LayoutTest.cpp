@@ -166,7 +166,7 @@ void LayoutTest::aLongNameScrollsInTheMultiLineBox()
     t.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t.window));
     const QString name = QString("Wilhelmina ").repeated(12);
-    t.fake.store.files[t.form.HighScorePath()] = {name.toStdString(), 312};
+    t.fake.store.files[*t.form.HighScorePath()] = {name.toStdString(), 312};
     t.fake.dialogs.answers = {AnswerYes};
     t.window.findChild<QAction*>("mnuNew")->trigger(); // a new game loads the record again
 
