@@ -184,15 +184,16 @@ int roundsFromEnvironment(int otherwise)
 // Eight windows finish games at the same instant, each time after a killed
 // save left its lock behind. The highest score is the one kept, in a whole
 // one-line file, and no window is told "saved" for a score the record does
-// not hold. The suite runs 300 rounds (a few seconds); a long soak sets PENTARO_RACE_ROUNDS
-// (the lock that guessed its holder lost the record in 1 or 2 of 600).
+// not hold. 600 rounds take a few seconds; PENTARO_RACE_ROUNDS sets another
+// number for a longer soak. (A lock that guessed whether its holder lived
+// lost the record in 4 or 5 rounds of 300 here.)
 TEST(HighScoreRace, EightSimultaneousSavesOverADeadHoldersLockKeepTheHighest)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string path = dir.filePath("HighScore.txt").toStdString(), lock = path + ".lock";
     constexpr int Savers = 8;
-    const int rounds = roundsFromEnvironment(300);
+    const int rounds = roundsFromEnvironment(600);
     std::vector<Saver> savers;
     for (int i = 0; i < Savers; ++i) {
         savers.push_back(startSaver(path, i));
