@@ -1,81 +1,50 @@
 #include "PulseSound.h"
-#include "PulsePlayer.h"
 
-#include <pulse/mainloop.h>
+#include <pulse/thread-mainloop.h>
 
-#include <cstdint>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-PulseSound::PulseSound() : loop_(pa_mainloop_new()), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+PulseSound::PulseSound() : loop_(pa_threaded_mainloop_new())
 {
-    if (!loop_ || wake_ < 0)
+    if (!loop_)
         return; // silent: no sound thread is ever started
-    pa_mainloop_api* api = pa_mainloop_get_api(loop_);
-    wakeEvent_ = api->io_new(
-        api, wake_, PA_IO_EVENT_INPUT,
-        [](pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void*) {
-            std::uint64_t count;
-            while (read(fd, &count, sizeof count) > 0) {
-            }
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    player_.emplace(api);
+    rolled_ = api->defer_new(
+        api,
+        [](pa_mainloop_api* api, pa_defer_event* event, void* data) {
+            auto* self = static_cast<PulseSound*>(data);
+            api->defer_enable(event, 0);
+            const std::string path = std::move(*self->request_);
+            self->request_.reset();
+            self->player_->Play(path);
         },
-        nullptr);
+        this);
+    api->defer_enable(rolled_, 0);
 }
 
 PulseSound::~PulseSound()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+    if (!loop_)
+        return;
+    if (running_)
+        pa_threaded_mainloop_lock(loop_);
+    player_.reset();
+    pa_threaded_mainloop_get_api(loop_)->defer_free(rolled_);
+    if (running_) {
+        pa_threaded_mainloop_unlock(loop_);
+        pa_threaded_mainloop_stop(loop_);
     }
-    if (thread_.joinable()) {
-        Wake();
-        thread_.join();
-    }
-    if (wakeEvent_)
-        pa_mainloop_get_api(loop_)->io_free(wakeEvent_);
-    if (loop_)
-        pa_mainloop_free(loop_);
-    if (wake_ >= 0)
-        close(wake_);
-}
-
-void PulseSound::Wake()
-{
-    const std::uint64_t one = 1;
-    // Fails only when the count is already at its top: the thread is woken anyway.
-    [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
+    pa_threaded_mainloop_free(loop_);
 }
 
 void PulseSound::PlayAsync(const std::string& path)
 {
-    if (!wakeEvent_)
+    if (!loop_ || (!running_ && pa_threaded_mainloop_start(loop_) < 0))
         return;
-    {
-        std::lock_guard lock(mutex_);
-        request_ = path; // a roll that the thread has not yet taken is overtaken by this one
-        if (!thread_.joinable())
-            thread_ = std::thread(&PulseSound::Run, this);
-    }
-    Wake();
-}
-
-void PulseSound::Run()
-{
-    PulsePlayer player(pa_mainloop_get_api(loop_));
-    for (;;) {
-        std::optional<std::string> next;
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                return;
-            next.swap(request_);
-        }
-        if (next)
-            player.Want(std::move(*next));
-        player.Step();
-        // Sleeps until the server or a new roll has something for us.
-        if (pa_mainloop_iterate(loop_, 1, nullptr) < 0)
-            return;
-    }
+    running_ = true;
+    // The loop's lock is free while its thread waits, and held only briefly
+    // while it answers the server, so a roll does not wait on it.
+    pa_threaded_mainloop_lock(loop_);
+    request_ = path; // a roll that the thread has not yet taken is overtaken by this one
+    pa_threaded_mainloop_get_api(loop_)->defer_enable(rolled_, 1);
+    pa_threaded_mainloop_unlock(loop_);
 }

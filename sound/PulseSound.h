@@ -1,17 +1,16 @@
 #pragma once
 // The sound seam on the sound server's own client library (PulseAudio, whose
-// protocol PipeWire's pulse server speaks too). One thread of ours talks to
-// the server; the roll only hands it a file name and goes on.
+// protocol PipeWire's pulse server speaks too). The library's threaded main
+// loop talks to the server; the roll only hands it a file name and goes on.
 
+#include "PulsePlayer.h"
 #include "Seams.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
-struct pa_io_event;
-struct pa_mainloop;
+struct pa_defer_event;
+struct pa_threaded_mainloop;
 
 class PulseSound : public Sound {
 public:
@@ -22,17 +21,10 @@ public:
     void PlayAsync(const std::string& path) override;
 
 private:
-    void Run();
-    void Wake();
-
-    pa_mainloop* loop_;
-    // Our own wake-up for the thread: it stays readable until the thread has
-    // read it, so one given just before the thread sleeps is not lost (the
-    // main loop's own wake-up is cleared as the thread goes to sleep).
-    int wake_ = -1;
-    pa_io_event* wakeEvent_ = nullptr;
-    std::mutex mutex_;
+    pa_threaded_mainloop* loop_;
+    bool running_ = false; // the loop's thread is started by the first sound
+    // Everything below is the loop's, touched only under its lock.
+    pa_defer_event* rolled_ = nullptr;   // run on the loop's thread once a roll has named its file
     std::optional<std::string> request_; // the newest roll's file, not yet taken by the thread
-    bool stopping_ = false;
-    std::thread thread_; // started by the first sound
+    std::optional<PulsePlayer> player_;
 };
