@@ -56,6 +56,8 @@ void PulseSound::PlayAsync(const std::string& path)
     // never while it waits, so a roll does not wait on it.
     pa_threaded_mainloop_lock(loop_);
     request_ = path; // a roll that the thread has not yet taken is overtaken by this one
+    // Enabled under the lock, the event is either seen by the loop before it
+    // next sleeps or wakes it from that sleep: no roll is lost between the two.
     api_->defer_enable(rolled_, 1);
     pa_threaded_mainloop_unlock(loop_);
 }
