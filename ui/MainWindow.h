@@ -6,6 +6,7 @@
 // presses to it.
 
 #include "AccessibleText.h"
+#include "Rules.h"
 #include "Scoring.h"
 
 #include <QElapsedTimer>
@@ -102,7 +103,7 @@ private:
 
     // Where the game was at the last refresh, to tell what has just happened.
     std::uint32_t lastRollsMade_ = 0, lastTurnsEnded_ = 0;
-    int lastRollsLeft_ = 3;
+    int lastRollsLeft_ = RollsPerTurn;
     int lastScored_ = 0; // rows scored in this game
     SheetMarks marks_;   // as the current turn began
     QString news_;       // what this turn's start has to say besides the totals
