@@ -65,9 +65,10 @@ void Form1::BeginNewGame()
     Updating = true;
 
     // Any palette entry but black, dark grey and red: red would hide the
-    // tentative scores. The index is held as a float and rounded at each use
-    // because the rules hold it in single precision; it is always a whole
-    // number below 16, which a float holds exactly.
+    // tentative scores. The index is formed from the draws as a float, as a
+    // die's face is, and rounded to a palette index at each use; it is always
+    // a whole number below 16, which a float holds exactly, so the rounding
+    // never moves it.
     float SheetColor = 0;
     do {
         double r1 = platform_.random.Rnd();
