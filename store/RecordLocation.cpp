@@ -63,7 +63,8 @@ RecordLocation ChooseRecordLocation(const std::string& programFolder, bool porta
 std::string UserDataFolder()
 {
     // The generic folder, not an application one: no organisation in the path.
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
+    // A relative XDG_DATA_HOME is ignored: relative to wherever the game was
+    // started, it would put the record somewhere else at every start.
     std::string data = environment("XDG_DATA_HOME");
     if (data.empty() || data.front() != '/') {
         std::string home = environment("HOME");

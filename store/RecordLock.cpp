@@ -1,5 +1,6 @@
 #include "RecordLock.h"
 
+#include "Durations.h"
 #include "SystemCalls.h"
 
 #include <cerrno>
@@ -147,7 +148,7 @@ std::optional<std::string> RecordLock::Acquire(const Pause& pause)
         case Holder::Waiting: break;
         }
         const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= std::chrono::milliseconds(WaitLimitMillis))
+        if (waited >= Durations::RecordLockLongestWait)
             return "another window of the game" + (pid ? " (process " + std::to_string(pid) + ")" : std::string()) +
                    " is still saving a record; its lock " + path_ + " stays";
         if (pause)

@@ -12,6 +12,7 @@
 #include <QObject>
 
 class Form1;
+class QAction;
 class MainWindow;
 class QKeyEvent;
 class QPushButton;
@@ -26,9 +27,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindToggle(const QString& name, ToggleButton& element, bool onSheet);
-    void bindButton(const QString& name, void (Form1::*handler)());
-    void bindAction(const QString& name, void (Form1::*handler)());
+    void bindToggle(QPushButton* button, ToggleButton& element, bool onSheet);
+    void bindButton(QPushButton* button, void (Form1::*handler)());
+    void bindAction(QAction* action, void (Form1::*handler)());
     void run(void (Form1::*handler)());
     void toggled(ToggleButton& element, bool checked, QPushButton* button, bool onSheet);
     bool forThisWindow(QObject* watched) const;
