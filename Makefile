@@ -9,6 +9,7 @@
 #   make bench   the benchmarks (see bench/README.md)
 #   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
 #   make install install the game under PREFIX (default /usr/local), honouring DESTDIR
+#   make uninstall  remove what the last make install of this tree put in place
 #   make package build the Debian package into build/package/package
 #                (MAINTAINER="Name <address>" names its maintainer)
 PRESET ?= $(if $(CI),ci,dev)
@@ -18,7 +19,7 @@ TEST_FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
 .PHONY: run test check format-check sanitize fuzz fuzz-build fuzz-quiet bench build build-tests deps test-deps \
-	clean install package package-check
+	clean install uninstall package package-check
 
 deps:
 	@scripts/install-deps
@@ -85,6 +86,16 @@ install: deps
 	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build --preset release
 	DESTDIR="$(DESTDIR)" cmake --install build/release
+
+# Removes the files the last make install listed in its manifest (with
+# DESTDIR in their paths, if it had one), then the game's own folders that
+# are left empty; the folders it shares with others stay.
+INSTALL_MANIFEST = build/release/install_manifest.txt
+uninstall:
+	@test -f $(INSTALL_MANIFEST) || { echo "make uninstall: $(INSTALL_MANIFEST) is missing: nothing was installed from this tree" >&2; exit 1; }
+	xargs -r -d '\n' rm -f -- <$(INSTALL_MANIFEST)
+	@xargs -r -d '\n' -n 1 dirname <$(INSTALL_MANIFEST) | grep -E '/pentaro$$' | sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	@echo "the $$(wc -l <$(INSTALL_MANIFEST)) files listed in $(INSTALL_MANIFEST) are removed"
 
 # Debian's build flags with all its hardening (only +all adds -z now); a
 # distributor names themselves with MAINTAINER="Name <address>".

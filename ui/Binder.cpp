@@ -64,10 +64,23 @@ void InputBinder::toggled(ToggleButton& element, bool checked, QPushButton* butt
         window_.sayAgain(button);
 }
 
+// Return and the keypad's Enter press the push button in focus, as Space
+// does: no button is the window's default, so nothing else answers them.
+// The keypad's other keys stay the screen reader's.
+QPushButton* InputBinder::enterKeyTarget(const QKeyEvent& key) const
+{
+    const bool enter = (key.key() == Qt::Key_Return && key.modifiers() == Qt::NoModifier) ||
+                       (key.key() == Qt::Key_Enter && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    return enter && button && button->window() == &window_ && !button->isCheckable() ? button : nullptr;
+}
+
 // The top-row digits, R and S, for a player who cannot see where Tab went.
 // The keypad stays free: a screen reader reviews the window with it.
 QPushButton* InputBinder::singleKeyTarget(const QKeyEvent& key) const
 {
+    if (QPushButton* button = enterKeyTarget(key))
+        return button;
     if (key.modifiers() & ~Qt::ShiftModifier)
         return nullptr;
     const MainWindow::Widgets& w = window_.widgets();

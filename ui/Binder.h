@@ -7,7 +7,8 @@
 // is ignored: the next refresh() puts the widget back as the model says.
 // Dropping beats queueing: a click queued behind a roll would roll again.
 // It also gives the frequent presses single keys: 1 to 5 hold, R rolls, S
-// sets the score; and the score sheet its own (SheetKeys.h).
+// sets the score, Return and Enter press Roll or Set Score in focus; and the
+// score sheet its own (SheetKeys.h).
 
 #include <QObject>
 
@@ -35,6 +36,7 @@ private:
     bool forThisWindow(QObject* watched) const;
     bool singleKey(QObject* watched, QEvent* event);
     QPushButton* singleKeyTarget(const QKeyEvent& key) const;
+    QPushButton* enterKeyTarget(const QKeyEvent& key) const;
     bool sheetKey(QObject* watched, QEvent* event);
     bool landFirst(QEvent* event);
 
