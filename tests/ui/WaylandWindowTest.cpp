@@ -167,6 +167,11 @@ private slots:
             QTRY_VERIFY(!t.window.isVisible());
         }
         QVERIFY(!QApplication::activePopupWidget());
+        // Qt 6.4's Wayland client can abort (wl_proxy_unref) when a buffer is
+        // destroyed while its event thread still dispatches the compositor's
+        // answer to the popup's end; let that answer arrive before the window
+        // and its menu are destroyed.
+        QTest::qWait(200);
     }
 
     // The window does not maximize, so a double click on the bar changes nothing.
