@@ -2,13 +2,16 @@
 # install and package only what building and running the game need, the
 # others the test tools too.
 #   make run     build and start the game
-#   make test    everything CI runs: the format check, a short fuzz pass, the
-#                tests under the address and undefined-behaviour sanitizers,
-#                the package's checks, and the tests in a plain build
+#   make test    everything CI runs, side by side: the format check, a short
+#                fuzz pass, the tests under the address and undefined-behaviour
+#                sanitizers, the package's checks, a second build of the
+#                package that must give the same bytes, and the tests in a
+#                plain build; each stage's log is kept in build/logs
 #   make check   just the tests, for a quick round while working
 #   make bench   the benchmarks (see bench/README.md)
 #   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
 #   make install install the game under PREFIX (default /usr/local), honouring DESTDIR
+#   make uninstall  remove what the last make install of this tree put in place
 #   make package build the Debian package into build/package/package
 #                (MAINTAINER="Name <address>" names its maintainer)
 PRESET ?= $(if $(CI),ci,dev)
@@ -16,9 +19,21 @@ FUZZ_SECONDS ?= 300
 # A short pass inside make test; a long one is make fuzz.
 TEST_FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
+# The times in the package are the last commit's, so that two builds of one
+# commit give the same bytes; a distributor may set it to their own.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
-.PHONY: run test check format-check sanitize fuzz fuzz-build fuzz-quiet bench build build-tests deps test-deps \
-	clean install package package-check
+# What the machine holds: its cores, and its free memory at about 700 MB a
+# compiler (a few builds run at once in make test; ninja knows nothing of the
+# others). Each suite runs half as many tests at once as there are cores,
+# from 2 to 8: the slow ones wait more than they compute.
+CORES = $(shell nproc 2>/dev/null || echo 2)
+BUILD_SLOTS = $(shell awk -v cores=$(CORES) '/^MemAvailable:/ { m = int($$2 / 700000); \
+	j = cores + 2; if (m < j) j = m; if (j < 2) j = 2; print j }' /proc/meminfo)
+TEST_JOBS ?= $(shell n=$$(( $(CORES) / 2 )); [ $$n -lt 2 ] && n=2; [ $$n -gt 8 ] && n=8; echo $$n)
+
+.PHONY: run test check format-check sanitize sanitize-build fuzz fuzz-build fuzz-quiet bench build build-tests \
+	deps test-deps clean install uninstall package package-again package-check suite
 
 deps:
 	@scripts/install-deps
@@ -39,23 +54,63 @@ run: build
 	build/$(PRESET)/bin/pentaro
 
 check: build-tests
-	scripts/with-test-env ctest --preset $(PRESET)
+	$(MAKE) --no-print-directory suite
 
-# The plain tests run last, so their summary closes the output.
+# The tests of a build already made.
+suite:
+	scripts/with-test-env ctest --preset $(PRESET) -j $(TEST_JOBS)
+
+# The stages run side by side (scripts/stage keeps each one's output in
+# build/logs/STAGE.log and says a line when it ends); the plain suite's output
+# closes the run, or scripts/stages-report names the first failure.
+TEST_LOGS = build/logs
+STAGE = scripts/stage $(TEST_LOGS)
+# The builds not waited for by a suite, and the checks that are not tests,
+# give way to those that are.
+BACKGROUND = nice -n 10 env CMAKE_BUILD_PARALLEL_LEVEL=$$(( $(BUILD_SLOTS) / 10 + 1 ))
+FOREGROUND = env CMAKE_BUILD_PARALLEL_LEVEL=$$(( $(BUILD_SLOTS) * 2 / 5 + 1 ))
+SUBMAKE = $(MAKE) --no-print-directory
+TEST_STAGES = stage-format stage-fuzz stage-asan stage-package-check stage-reproducible stage-plain
+
 test: test-deps
-	$(MAKE) --no-print-directory format-check
-	$(MAKE) --no-print-directory fuzz-quiet FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
-	$(MAKE) --no-print-directory sanitize
-	$(MAKE) --no-print-directory package-check
-	$(MAKE) --no-print-directory check
+	@rm -rf $(TEST_LOGS)
+	@echo "make test: $(words $(TEST_STAGES)) stages side by side, their logs in $(TEST_LOGS)/"
+	@$(SUBMAKE) -k -j $(words $(TEST_STAGES) x x x) $(TEST_STAGES); status=$$?; \
+	  scripts/stages-report $(TEST_LOGS) || exit 1; \
+	  [ $$status -eq 0 ] || { echo "make test: FAILED (make's status $$status)"; exit $$status; }
+	@cat $(TEST_LOGS)/plain.log
+
+stage-format:
+	@$(STAGE) format nice -n 10 $(SUBMAKE) format-check
+stage-fuzz:
+	@$(STAGE) fuzz $(BACKGROUND) $(SUBMAKE) fuzz-quiet FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+stage-asan-build:
+	@$(STAGE) asan-build $(FOREGROUND) $(SUBMAKE) sanitize-build
+stage-asan: stage-asan-build
+	@$(STAGE) asan $(SUBMAKE) suite PRESET=asan
+stage-package:
+	@$(STAGE) package $(BACKGROUND) $(SUBMAKE) package
+stage-package-check: stage-package
+	@$(STAGE) package-check nice -n 10 scripts/check-package build/package/package/pentaro_*.deb
+stage-package-again:
+	@$(STAGE) package-again $(BACKGROUND) $(SUBMAKE) package-again
+stage-reproducible: stage-package stage-package-again
+	@$(STAGE) reproducible scripts/compare-packages build/package/package/pentaro_*.deb \
+	  $(AGAIN_DIR)/build/package/package/pentaro_*.deb
+stage-plain-build:
+	@$(STAGE) plain-build $(FOREGROUND) $(SUBMAKE) build-tests
+stage-plain: stage-plain-build
+	@$(STAGE) plain $(SUBMAKE) suite
 
 format-check: test-deps
 	@scripts/check-format
 
-sanitize: test-deps
+sanitize: sanitize-build
+	$(MAKE) --no-print-directory suite PRESET=asan
+
+sanitize-build: test-deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
-	scripts/with-test-env ctest --preset asan
 
 FUZZ_RUN = build/fuzz/tests/store/high_score_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  build/fuzz/corpus tests/store/corpus
@@ -86,13 +141,31 @@ install: deps
 	cmake --build --preset release
 	DESTDIR="$(DESTDIR)" cmake --install build/release
 
+# Removes the files the last make install listed in its manifest (with
+# DESTDIR in their paths, if it had one), then the game's own folders that
+# are left empty; the folders it shares with others stay.
+INSTALL_MANIFEST = build/release/install_manifest.txt
+uninstall:
+	@test -f $(INSTALL_MANIFEST) || { echo "make uninstall: $(INSTALL_MANIFEST) is missing: nothing was installed from this tree" >&2; exit 1; }
+	xargs -r -d '\n' rm -f -- <$(INSTALL_MANIFEST)
+	@xargs -r -d '\n' -n 1 dirname <$(INSTALL_MANIFEST) | grep -E '/pentaro$$' | sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	@echo "the $$(wc -l <$(INSTALL_MANIFEST)) files listed in $(INSTALL_MANIFEST) are removed"
+
 # Debian's build flags with all its hardening (only +all adds -z now); a
 # distributor names themselves with MAINTAINER="Name <address>".
 package: deps
 	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
 	  cmake --preset package $(if $(MAINTAINER),"-DPENTARO_MAINTAINER=$(MAINTAINER)") >/dev/null
 	cmake --build --preset package
-	cd build/package && cpack
+	cd build/package && $(if $(SOURCE_DATE_EPOCH),SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)) cpack
+
+# The same package built again from a copy of the tree in another folder,
+# to tell that the build's folder and time leave no trace in it.
+AGAIN_DIR = build/package-again/copy-of-the-tree
+package-again: deps
+	rm -rf $(AGAIN_DIR) && mkdir -p $(AGAIN_DIR)
+	tar -c --exclude=./build --exclude=./.git . | tar -x -C $(AGAIN_DIR)
+	$(MAKE) --no-print-directory -C $(AGAIN_DIR) package SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)
 
 # lintian and the package's Depends.
 package-check: package test-deps

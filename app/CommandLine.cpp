@@ -1,8 +1,7 @@
 #include "CommandLine.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
+#include <QCommandLineParser>
+#include <QStringList>
 
 #ifndef PENTARO_VERSION
 #error "the build must define PENTARO_VERSION"
@@ -10,43 +9,31 @@
 
 namespace {
 // The options QGuiApplication, QApplication and the X11 and Wayland
-// platforms read themselves; Qt takes each with one dash or two.
-constexpr std::array<std::string_view, 15> QtOptionsWithValue{
+// platforms read themselves, with a value and without; Qt takes each with
+// one dash or two.
+const QStringList QtOptionsWithValue{
     "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "geometry", "qwindowtitle",
     "title",    "qwindowicon",        "icon",          "session", "display",         "style",    "stylesheet",
-    "name",
+    "name",     "qmljsdebugger",
 };
-constexpr std::array<std::string_view, 6> QtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
-// Spelt -style=NAME too.
-constexpr std::array<std::string_view, 3> QtOptionsWithEquals{"style=", "stylesheet=", "qmljsdebugger="};
+const QStringList QtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
-template <std::size_t N> bool OneOf(std::string_view word, const std::array<std::string_view, N>& list)
+// An option's name without its one or two leading dashes.
+QString OptionName(const QString& word)
 {
-    for (std::string_view w : list)
-        if (w == word)
-            return true;
-    return false;
-}
-
-bool HasEqualsForm(std::string_view name)
-{
-    return std::any_of(QtOptionsWithEquals.begin(), QtOptionsWithEquals.end(),
-                       [&](std::string_view prefix) { return name.starts_with(prefix); });
+    return word.startsWith(u"--") ? word.mid(2) : word.startsWith(u'-') ? word.mid(1) : QString();
 }
 
 CommandLineOutcome Exit(int code, std::string out, std::string err)
 {
     return CommandLineOutcome{false, code, std::move(out), std::move(err)};
 }
-} // namespace
 
-std::string_view OptionName(std::string_view arg)
+CommandLineOutcome Refuse(const std::string& why, const std::string& arg)
 {
-    if (arg.size() < 2 || arg[0] != '-')
-        return {};
-    arg.remove_prefix(arg[1] == '-' ? 2 : 1);
-    return arg;
+    return Exit(2, {}, "pentaro: " + why + " '" + arg + "'\n" + UsageText());
 }
+} // namespace
 
 std::string UsageText()
 {
@@ -59,35 +46,49 @@ std::string UsageText()
 
 CommandLineOutcome ScanCommandLine(const std::vector<std::string>& args, const EnvironmentLookup& env)
 {
-    bool help = false;
-    bool version = false;
-    bool platformChosen = !env("QT_QPA_PLATFORM").empty();
+    QCommandLineParser parser;
+    // -platform is one option, as Qt reads it, not the letters p, l, a, ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({"h", "help"}, {}), version({"v", "version"}, {});
+    parser.addOptions({help, version});
+    for (const QString& name : QtOptionsWithValue)
+        parser.addOption(QCommandLineOption(name, {}, "value"));
+    for (const QString& name : QtFlags)
+        parser.addOption(QCommandLineOption(name, {}));
+
+    QStringList words{"pentaro"};
+    for (const std::string& arg : args)
+        words << QString::fromLocal8Bit(arg);
+    const bool parsed = parser.parse(words);
+
+    // The first argument at fault, in the player's own bytes: an unknown
+    // option (a flag given a value among them: -reverse=1), or a word that is
+    // no option ("--" too, unless it is a value: the game takes no file names
+    // after it either).
+    const QStringList unknown = parser.unknownOptionNames();
+    const QStringList stray = parser.positionalArguments();
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const std::string_view name = OptionName(arg);
-        if (arg == "-h" || arg == "--help") {
-            help = true;
-        } else if (arg == "-v" || arg == "--version") {
-            version = true;
-        } else if (OneOf(name, QtOptionsWithValue)) {
-            if (i + 1 == args.size())
-                return Exit(2, {}, "pentaro: option '" + arg + "' needs a value\n" + UsageText());
-            if (name == "platform")
-                platformChosen = true;
-            ++i;
-        } else if (name.empty()) {
-            return Exit(2, {}, "pentaro: unexpected argument '" + arg + "'\n" + UsageText());
-        } else if (!OneOf(name, QtFlags) && !HasEqualsForm(name)) {
-            return Exit(2, {}, "pentaro: unknown option '" + arg + "'\n" + UsageText());
-        }
+        const QString& word = words[qsizetype(i) + 1];
+        if (i > 0 && QtOptionsWithValue.contains(OptionName(words[qsizetype(i)])))
+            continue; // the value of the option before it
+        const QString name = OptionName(word).section(u'=', 0, 0);
+        const bool flagWithValue = word.contains(u'=') && !QtOptionsWithValue.contains(name);
+        if (word.startsWith(u'-') && (unknown.contains(name) || flagWithValue))
+            return Refuse("unknown option", args[i]);
+        if (stray.contains(word) || word == u"--")
+            return Refuse("unexpected argument", args[i]);
     }
-    if (help)
-        return Exit(0, UsageText(), {});
-    if (version)
-        return Exit(0, std::string("pentaro ") + PENTARO_VERSION + "\n", {});
-    if (!platformChosen && env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty())
-        return Exit(1, {}, "pentaro: cannot open a display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+    if (!parsed) // the one fault left: the last option wants a value
+        return Exit(2, {}, "pentaro: option '" + args.back() + "' needs a value\n" + UsageText());
     CommandLineOutcome outcome;
+    outcome.platformGiven = parser.isSet("platform");
+    if (parser.isSet(help))
+        return Exit(0, UsageText(), {});
+    if (parser.isSet(version))
+        return Exit(0, std::string("pentaro ") + PENTARO_VERSION + "\n", {});
+    if (!outcome.platformGiven && env("QT_QPA_PLATFORM").empty() && env("DISPLAY").empty() &&
+        env("WAYLAND_DISPLAY").empty())
+        return Exit(1, {}, "pentaro: cannot open a display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
     outcome.run = true;
     return outcome;
 }

@@ -6,14 +6,14 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 struct CommandLineOutcome {
-    bool run = false; // start the game; the arguments go on to Qt unchanged
-    int exitCode = 0; // otherwise exit with this code ...
-    std::string out;  // ... after writing this to stdout
-    std::string err;  // ... and this to stderr
+    bool run = false;           // start the game; the arguments go on to Qt unchanged
+    int exitCode = 0;           // otherwise exit with this code ...
+    std::string out;            // ... after writing this to stdout
+    std::string err;            // ... and this to stderr
+    bool platformGiven = false; // the arguments name Qt's platform (-platform NAME)
 };
 
 // Reads one environment variable; empty when unset.
@@ -23,7 +23,3 @@ using EnvironmentLookup = std::function<std::string(const char* name)>;
 CommandLineOutcome ScanCommandLine(const std::vector<std::string>& args, const EnvironmentLookup& env);
 
 std::string UsageText();
-
-// An option's name without its one or two leading dashes (Qt takes either);
-// empty for an argument that is no option.
-std::string_view OptionName(std::string_view arg);

@@ -8,13 +8,12 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 // The value for QT_QPA_PLATFORM, or nothing to leave Qt its own choice (the
 // player's QT_QPA_PLATFORM or -platform, plain X11, Wayland alone).
-// args excludes the program name.
-std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args, const EnvironmentLookup& env);
+// platformGiven: the command line names the platform (CommandLineOutcome).
+std::optional<std::string> ChooseQtPlatform(bool platformGiven, const EnvironmentLookup& env);
 
 // Sets QT_QPA_PLATFORM for this process as ChooseQtPlatform says; call it
 // before the application object is made.
-void ApplyQtPlatformChoice(const std::vector<std::string>& args, const EnvironmentLookup& env);
+void ApplyQtPlatformChoice(bool platformGiven, const EnvironmentLookup& env);

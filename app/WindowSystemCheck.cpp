@@ -2,33 +2,23 @@
 
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
 struct Held {
     QtMsgType type;
-    const char* file;
+    const char *file, *function, *category; // Qt's own strings, alive to the end
     int line;
-    const char* function;
-    const char* category;
     QString text;
 };
 
 QtMessageHandler previous = nullptr;
 std::vector<Held>* held = nullptr;
-int savedStderr = -1; // the real stderr while Qt's start writes into a file of ours
-int startOutput = -1; // what the window system's libraries wrote meanwhile
 
 QString firstLine(const QString& text)
 {
@@ -39,47 +29,29 @@ QString firstLine(const QString& text)
 }
 
 // The messages that name a cause ("could not connect to display :99"),
-// rather than the plugin loader's "could not load" that follows each.
+// rather than the plugin loader's "could not load" that follows each; else
+// the fatal message's own reason ("no Qt platform plugin could be initialized").
 QString cause(const QString& fatal)
 {
-    QStringList causes, loader;
-    for (const Held& message : *held) {
-        if (message.type != QtWarningMsg && message.type != QtCriticalMsg)
-            continue;
-        const bool fromLoader = message.category && std::strcmp(message.category, "qt.qpa.plugin") == 0 &&
-                                message.text.contains(QLatin1String("even though it was found"));
-        (fromLoader ? loader : causes) << firstLine(message.text);
-    }
+    QStringList causes;
+    for (const Held& m : *held)
+        if ((m.type == QtWarningMsg || m.type == QtCriticalMsg) &&
+            !(m.category && std::strcmp(m.category, "qt.qpa.plugin") == 0 &&
+              m.text.contains(QLatin1String("even though it was found"))))
+            causes << firstLine(m.text);
     if (!causes.isEmpty())
         return causes.join(QLatin1String("; "));
-    // "This application failed to start because no Qt platform plugin could be initialized."
-    QString why = firstLine(fatal).section(u'.', 0, 0);
-    why.remove(QLatin1String("This application failed to start because "));
-    return why;
+    return firstLine(fatal).section(u'.', 0, 0).remove(QLatin1String("This application failed to start because "));
 }
 
 void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type != QtFatalMsg) {
-        held->push_back({type, context.file, context.line, context.function, context.category, text});
+        held->push_back({type, context.file, context.function, context.category, context.line, text});
         return;
     }
-    dup2(savedStderr, STDERR_FILENO);
-    const QByteArray line = "pentaro: cannot show the game's window: " + cause(text).toLocal8Bit() + "\n";
-    if (write(STDERR_FILENO, line.constData(), std::size_t(line.size())) < 0) {
-        // Nowhere left to say it; the exit code still tells.
-    }
-    _exit(1);
-}
-
-// Copies what was written meanwhile to the real stderr.
-void replay(int from)
-{
-    char buffer[4096];
-    lseek(from, 0, SEEK_SET);
-    for (ssize_t got; (got = read(from, buffer, sizeof buffer)) > 0;)
-        if (write(STDERR_FILENO, buffer, std::size_t(got)) < 0)
-            break;
+    std::fprintf(stderr, "pentaro: cannot show the game's window: %s\n", cause(text).toLocal8Bit().constData());
+    std::_Exit(1);
 }
 
 } // namespace
@@ -88,35 +60,15 @@ WindowSystemCheck::WindowSystemCheck()
 {
     held = new std::vector<Held>;
     previous = qInstallMessageHandler(holdOrEnd);
-    // The window system's libraries write to stderr themselves ("Failed to
-    // create wl_display"): held back too, in a file in memory.
-    std::fflush(stderr);
-    startOutput = memfd_create("pentaro-start", MFD_CLOEXEC);
-    savedStderr = startOutput >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
-    if (savedStderr >= 0)
-        dup2(startOutput, STDERR_FILENO);
-    else
-        savedStderr = STDERR_FILENO;
 }
 
 WindowSystemCheck::~WindowSystemCheck()
 {
-    std::fflush(stderr);
-    if (savedStderr != STDERR_FILENO) {
-        dup2(savedStderr, STDERR_FILENO);
-        close(savedStderr);
-        replay(startOutput);
-    }
-    if (startOutput >= 0)
-        close(startOutput);
     qInstallMessageHandler(previous);
-    std::vector<Held>* messages = std::exchange(held, nullptr);
-    for (const Held& m : *messages) {
+    for (const Held& m : *held) {
         const QMessageLogContext context(m.file, m.line, m.function, m.category);
-        if (previous)
-            previous(m.type, context, m.text);
-        else
-            qt_message_output(m.type, context, m.text);
+        (previous ? previous : qt_message_output)(m.type, context, m.text);
     }
-    delete messages;
+    delete held;
+    held = nullptr;
 }

@@ -3,7 +3,9 @@
 // display, a bogus -platform, a stale Wayland socket). While it starts, this
 // holds Qt's messages back and turns such an end into one plain line on
 // stderr and exit code 1. Once the application object stands, the messages
-// held back go out as usual.
+// held back go out as usual. A window system's library that writes to stderr
+// by itself (libwayland's "Failed to create wl_display") still does, before
+// our line.
 
 class WindowSystemCheck {
 public:

@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     }
     int code = 0;
     {
-        ApplyQtPlatformChoice(args, env);
+        ApplyQtPlatformChoice(outcome.platformGiven, env);
         // One plain line and exit 1, not Qt's abort, when no window can be shown.
         auto app = [&] {
             WindowSystemCheck check;

@@ -13,9 +13,10 @@
 inline constexpr int FirstDie = 1, LastDie = 5;
 inline constexpr int LowestFace = 1, HighestFace = 6;
 
-// Face of each die; empty until the die is first rolled. A face is held as a
-// float because the rules hold it in single precision; every face is whole,
-// which a float holds exactly.
+// Face of each die; empty until the die is first rolled. A face is formed
+// from the random draw as a float (r x 6, cut to its whole part, plus 1);
+// every face is whole, which a float holds exactly, so the box, the dice
+// string and the sums all read the same face.
 using DiceArray = IndexedArray<std::optional<float>, FirstDie, LastDie>;
 using FaceImages = IndexedArray<Image, LowestFace, HighestFace>;
 

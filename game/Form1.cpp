@@ -2,20 +2,20 @@
 // File menu.
 #include "Form1.h"
 
-#include "AsBuilt.h"
+#include "ElementsAtStart.h"
 
 #include <cmath>
 
 namespace {
 
-template <class ButtonKind> void Build(ButtonKind& element, const AsBuilt::Button& built)
+template <class ButtonKind> void Build(ButtonKind& element, const ElementsAtStart::Button& built)
 {
     element.Caption = std::string(built.Caption);
     element.Enabled = built.Enabled;
     element.Visible = built.Visible;
 }
 
-TextBox Build(const AsBuilt::Rect& r)
+TextBox Build(const ElementsAtStart::Rect& r)
 {
     return {.Text = "", .Visible = true, .Left = r.Left, .Top = r.Top, .Width = r.Width, .Height = r.Height};
 }
@@ -25,26 +25,26 @@ TextBox Build(const AsBuilt::Rect& r)
 Form1::Form1(const Platform& platform) : platform_(platform)
 {
     for (int i = chkScore.LBound; i <= chkScore.UBound; ++i) {
-        Build(chkScore(i), AsBuilt::chkScore(i));
+        Build(chkScore(i), ElementsAtStart::chkScore(i));
         chkScore(i).Click = [this, i] { chkScore_Click(std::int16_t(i)); };
     }
-    Build(chkBonusPentaro, AsBuilt::chkBonusPentaro);
+    Build(chkBonusPentaro, ElementsAtStart::chkBonusPentaro);
     chkBonusPentaro.Click = [this] { chkBonusPentaro_Click(); };
     for (Label* cell : TotalsCells())
-        cell->Caption = std::string(AsBuilt::TotalCaption);
+        cell->Caption = std::string(ElementsAtStart::TotalCaption);
 
-    Build(cmdRoll, AsBuilt::cmdRoll);
-    Build(cmdSetScore, AsBuilt::cmdSetScore);
+    Build(cmdRoll, ElementsAtStart::cmdRoll);
+    Build(cmdSetScore, ElementsAtStart::cmdSetScore);
     for (int k = chkHold.LBound; k <= chkHold.UBound; ++k) {
-        Build(chkHold(k), AsBuilt::chkHold);
+        Build(chkHold(k), ElementsAtStart::chkHold);
         picDice(k).Index = std::int16_t(k);
     }
     for (int n = imgDice.LBound; n <= imgDice.UBound; ++n)
         imgDice(n).Picture = n;
 
-    txtHighName2 = Build(AsBuilt::txtHighName2);
-    txtHighName1 = Build(AsBuilt::txtHighName1);
-    txtHighScore = Build(AsBuilt::txtHighScore);
+    txtHighName2 = Build(ElementsAtStart::txtHighName2);
+    txtHighName1 = Build(ElementsAtStart::txtHighName1);
+    txtHighScore = Build(ElementsAtStart::txtHighScore);
 }
 
 std::array<Label*, 5> Form1::TotalsCells()
@@ -65,9 +65,10 @@ void Form1::BeginNewGame()
     Updating = true;
 
     // Any palette entry but black, dark grey and red: red would hide the
-    // tentative scores. The index is held as a float and rounded at each use
-    // because the rules hold it in single precision; it is always a whole
-    // number below 16, which a float holds exactly.
+    // tentative scores. The index is formed from the draws as a float, as a
+    // die's face is, and rounded to a palette index at each use; it is always
+    // a whole number below 16, which a float holds exactly, so the rounding
+    // never moves it.
     float SheetColor = 0;
     do {
         double r1 = platform_.random.Rnd();
@@ -91,7 +92,7 @@ void Form1::BeginNewGame()
         cell->BackColor = sheet;
 
     RollNumber = 1;
-    cmdRoll.Caption = "Roll [3]";
+    cmdRoll.Caption = ElementsAtStart::cmdRoll.Caption;
     cmdSetScore.Enabled = false;
     cmdRoll.Enabled = true;
 

@@ -64,7 +64,7 @@ public:
     // The state in game terms (GameState.h), read off the elements.
     RowState StateOf(std::int16_t row) const;
     BonusState Bonus() const;
-    // Rolls still to come in this turn: 3 before the first, 0 after the third.
+    // Rolls still to come in this turn: RollsPerTurn before the first, 0 after the last.
     int RollsLeft() const;
     // Rolls finished and turns ended since the program started: the view
     // compares these to tell that a roll or a turn has just ended.

@@ -1,16 +1,16 @@
-// Rolling: up to three rolls a turn, each animated over RollFrames frames.
+// Rolling: up to RollsPerTurn rolls a turn, each animated over RollFrames frames.
 #include "Form1.h"
 
-#include "Conversions.h"
+#include "ElementsAtStart.h"
 #include "Module1.h"
 #include "Rules.h"
 
 void Form1::cmdRoll_Click()
 {
     const std::int16_t r = RollNumber;
-    if (r == 1 || r == 2) {
+    if (r >= 1 && r < RollsPerTurn) {
         RollNumber = std::int16_t(r + 1);
-        cmdRoll.Caption = "Roll [" + NumberText(4 - RollNumber) + "]";
+        cmdRoll.Caption = ElementsAtStart::RollCaption(RollsLeft());
         cmdRoll.Enabled = false;
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)
             chkHold(k).Enabled = false;
@@ -24,8 +24,8 @@ void Form1::cmdRoll_Click()
             chkHold(k).Enabled = true;
         cmdRoll.Enabled = true;
         ++rollsMade_;
-    } else if (r == 3) {
-        RollNumber = 4;
+    } else if (r == RollsPerTurn) {
+        RollNumber = RollsPerTurn + 1;
         cmdRoll.Enabled = false;
         cmdRoll.Caption = "Score";
         for (int k = chkHold.LBound; k <= chkHold.UBound; ++k)

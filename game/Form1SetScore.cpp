@@ -2,6 +2,7 @@
 #include "Form1.h"
 
 #include "Conversions.h"
+#include "ElementsAtStart.h"
 #include "Rules.h"
 
 namespace {
@@ -75,7 +76,7 @@ bool Form1::AnythingLeftToPlay() const
 void Form1::PrepareNextTurn()
 {
     RollNumber = 1;
-    cmdRoll.Caption = "Roll [" + NumberText(4 - RollNumber) + "]";
+    cmdRoll.Caption = ElementsAtStart::RollCaption(RollsLeft());
     for (int i = chkHold.LBound; i <= chkHold.UBound; ++i) {
         chkHold(i).SetValue(0);
         chkHold(i).Enabled = false;

@@ -1,6 +1,8 @@
 // The game's state in its own words, read off the elements as the handlers leave them.
 #include "Form1.h"
 
+#include "Rules.h"
+
 RowState Form1::StateOf(std::int16_t row) const
 {
     const ToggleButton& toggle = chkScore(row);
@@ -18,4 +20,7 @@ BonusState Form1::Bonus() const
     return chkBonusPentaro.Enabled ? BonusState::Tentative : BonusState::Spent;
 }
 
-int Form1::RollsLeft() const { return RollNumber >= 1 && RollNumber <= 3 ? 4 - RollNumber : 0; }
+int Form1::RollsLeft() const
+{
+    return RollNumber >= 1 && RollNumber <= RollsPerTurn ? RollsPerTurn + 1 - RollNumber : 0;
+}

@@ -83,16 +83,16 @@ std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index)
     case Row::ThreeOfAKind: return HasNOfAKind(CreateDiceString(DiceValues), 3) ? SumOfFaces(DiceValues) : 0;
     case Row::FourOfAKind: return HasNOfAKind(CreateDiceString(DiceValues), 4) ? SumOfFaces(DiceValues) : 0;
     case Row::FullHouse: // three of one face and a pair of another
-        return IsFullHouse(CreateDiceString(DiceValues)) ? 25 : 0;
+        return IsFullHouse(CreateDiceString(DiceValues)) ? FullHouseScore : 0;
     case Row::SmallStraight: { // a repeated face does not spoil it
         const std::string DiceString = CreateDiceString(DiceValues);
         return HasAll(DiceString, {1, 2, 3, 4}) || HasAll(DiceString, {2, 3, 4, 5}) || HasAll(DiceString, {3, 4, 5, 6})
-                   ? 30
+                   ? SmallStraightScore
                    : 0;
     }
     case Row::LargeStraight: {
         const std::string DiceString = CreateDiceString(DiceValues);
-        return HasAll(DiceString, {1, 2, 3, 4, 5}) || HasAll(DiceString, {2, 3, 4, 5, 6}) ? 40 : 0;
+        return HasAll(DiceString, {1, 2, 3, 4, 5}) || HasAll(DiceString, {2, 3, 4, 5, 6}) ? LargeStraightScore : 0;
     }
     case Row::Pentaro: return IsFiveOfAKind(CreateDiceString(DiceValues)) ? FiveOfAKindScore : 0;
     case Row::Chance: return SumOfFaces(DiceValues);

@@ -1,17 +1,24 @@
 #pragma once
 // The sound seam on the sound server's own client library (PulseAudio, whose
-// protocol PipeWire's pulse server speaks too). One thread of ours talks to
-// the server; the roll only hands it a file name and goes on.
+// protocol PipeWire's pulse server speaks too). The library's threaded main
+// loop talks to the server: it connects when a sound is wanted, plays the
+// newest roll's file on a stream of its own (cutting the one before short),
+// and gives up quietly on anything that fails. The roll only hands it a file
+// name and goes on.
 
 #include "Seams.h"
+#include "WavFile.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
-struct pa_io_event;
-struct pa_mainloop;
+struct pa_context;
+struct pa_defer_event;
+struct pa_mainloop_api;
+struct pa_operation;
+struct pa_stream;
+struct pa_threaded_mainloop;
+struct pa_time_event;
 
 class PulseSound : public Sound {
 public:
@@ -22,17 +29,27 @@ public:
     void PlayAsync(const std::string& path) override;
 
 private:
-    void Run();
-    void Wake();
+    // These run on the loop's thread, or under its lock.
+    void Play(const std::string& path);
+    void Connect();
+    void ContextChanged();
+    void StartStream();
+    void Feed(std::size_t bytes);
+    void DropStream();
+    void DropContext();
+    void StopTimer();
 
-    pa_mainloop* loop_;
-    // Our own wake-up for the thread: it stays readable until the thread has
-    // read it, so one given just before the thread sleeps is not lost (the
-    // main loop's own wake-up is cleared as the thread goes to sleep).
-    int wake_ = -1;
-    pa_io_event* wakeEvent_ = nullptr;
-    std::mutex mutex_;
+    pa_threaded_mainloop* loop_;
+    pa_mainloop_api* api_ = nullptr;
+    bool running_ = false; // the loop's thread is started by the first sound
+    // Everything below is the loop's, touched only under its lock.
+    pa_defer_event* rolled_ = nullptr;   // run on the loop's thread once a roll has named its file
     std::optional<std::string> request_; // the newest roll's file, not yet taken by the thread
-    bool stopping_ = false;
-    std::thread thread_; // started by the first sound
+    pa_context* context_ = nullptr;
+    pa_time_event* connectTimer_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    pa_operation* drain_ = nullptr;
+    std::optional<WavSound> waiting_; // read, and waiting for the server to accept us
+    WavSound playing_;
+    std::size_t fed_ = 0; // bytes of playing_ handed to the server
 };

@@ -1,65 +1,65 @@
 #include "WavFile.h"
 
-#include <cstring>
+#include <sndfile.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr std::uint16_t FormatPcm = 1;
-constexpr std::uint32_t MaxRate = 384000; // the sound server's own limit
+// Far beyond any roll sound; a larger file is not one.
+constexpr off_t MaxFileBytes = 16 << 20;
 
-std::uint32_t Le(std::span<const std::uint8_t> b, std::size_t at, int bytes)
-{
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | b[at + static_cast<std::size_t>(i)];
-    return v;
-}
+struct Fd {
+    int fd;
+    ~Fd()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
 
-bool Is(std::span<const std::uint8_t> b, std::size_t at, const char (&id)[5])
+struct SfClose {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+// libsndfile plays a file cut short up to its cut; a roll sound cut short is
+// a broken install, and silence says so better than half a rattle. The RIFF
+// header's own size says how long the file was written.
+bool CutShort(int fd, off_t size)
 {
-    return std::memcmp(b.data() + at, id, 4) == 0;
+    std::uint8_t le[4];
+    if (pread(fd, le, sizeof le, 4) != sizeof le)
+        return true;
+    const std::uint64_t written = 8 + (le[0] | le[1] << 8 | le[2] << 16 | std::uint64_t{le[3]} << 24);
+    return written > static_cast<std::uint64_t>(size);
 }
 
 } // namespace
 
-std::optional<WavSound> ParseWav(std::span<const std::uint8_t> file)
+std::optional<WavSound> ReadWav(const std::string& path)
 {
-    constexpr std::size_t HeaderBytes = 12, ChunkHeaderBytes = 8;
-    if (file.size() < HeaderBytes || !Is(file, 0, "RIFF") || !Is(file, 8, "WAVE"))
+    // Not blocking: a pipe planted under the name would otherwise hold the
+    // sound thread until someone writes into it.
+    const Fd file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    struct stat info {};
+    if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxFileBytes ||
+        CutShort(file.fd, info.st_size))
         return std::nullopt;
-    // The RIFF size bounds the chunks; a file cut short bounds them sooner.
-    const std::size_t end = std::min<std::uint64_t>(file.size(), std::uint64_t{Le(file, 4, 4)} + 8);
-    if (end < HeaderBytes)
+    SF_INFO format{};
+    const std::unique_ptr<SNDFILE, SfClose> sound(sf_open_fd(file.fd, SFM_READ, &format, SF_FALSE));
+    // Only this type: libsndfile reads others by their content, and takes a
+    // header's bit depth over its frame size, so a file that claims 24-bit
+    // samples in 16-bit frames would otherwise come out as noise.
+    if (!sound || format.format != (SF_FORMAT_WAV | SF_FORMAT_PCM_16) || format.frames <= 0)
         return std::nullopt;
-
-    std::optional<WavSound> format;
-    for (std::size_t at = HeaderBytes; end - at >= ChunkHeaderBytes;) {
-        const std::size_t body = at + ChunkHeaderBytes;
-        const std::uint64_t size = Le(file, at + 4, 4);
-        if (size > end - body)
-            return std::nullopt; // a chunk that runs past the file: cut short or lying
-        if (Is(file, at, "fmt ")) {
-            if (format || size < 16)
-                return std::nullopt;
-            const auto tag = Le(file, body, 2), channels = Le(file, body + 2, 2), rate = Le(file, body + 4, 4),
-                       byteRate = Le(file, body + 8, 4), blockAlign = Le(file, body + 12, 2),
-                       bits = Le(file, body + 14, 2);
-            if (tag != FormatPcm || bits != 16 || channels < 1 || channels > 2 || rate < 1 || rate > MaxRate ||
-                blockAlign != channels * 2 || byteRate != rate * blockAlign)
-                return std::nullopt;
-            format = WavSound{rate, static_cast<std::uint16_t>(channels), {}};
-        } else if (Is(file, at, "data")) {
-            if (!format)
-                return std::nullopt; // samples of a format not yet told
-            const std::size_t frameBytes = format->channels * 2u;
-            const std::size_t whole = static_cast<std::size_t>(size) / frameBytes * frameBytes;
-            if (whole == 0)
-                return std::nullopt;
-            format->pcm = file.subspan(body, whole);
-            return format;
-        }
-        // Chunks are padded to an even length; the pad of the last one may be missing.
-        at = body + static_cast<std::size_t>(std::min<std::uint64_t>(size + (size & 1), end - body));
-    }
-    return std::nullopt;
+    WavSound wav{format.samplerate, format.channels, {}};
+    wav.samples.resize(static_cast<std::size_t>(format.frames) * static_cast<std::size_t>(format.channels));
+    const sf_count_t frames = sf_readf_short(sound.get(), wav.samples.data(), format.frames);
+    if (frames <= 0)
+        return std::nullopt;
+    wav.samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(format.channels));
+    return wav;
 }

@@ -1,18 +1,19 @@
 #pragma once
-// The roll sound's file format, read by hand: RIFF/WAVE with a 'fmt ' chunk
-// of 16-bit PCM before its 'data' chunk. Anything else is refused, quietly:
-// the game then plays nothing, as it would without a sound device.
+// The roll sound's file: a WAV of 16-bit PCM, read by libsndfile. Anything
+// else (missing, not a regular file, too large, another sample type, cut
+// short) is refused, quietly: the game then plays nothing, as it would
+// without a sound device.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
+#include <string>
+#include <vector>
 
 struct WavSound {
-    std::uint32_t rate = 0;            // frames a second
-    std::uint16_t channels = 0;        // 1 or 2, interleaved
-    std::span<const std::uint8_t> pcm; // 16-bit little-endian samples, whole frames, inside the file's bytes
+    int rate = 0;                      // frames a second
+    int channels = 0;                  // interleaved
+    std::vector<std::int16_t> samples; // whole frames, in the machine's byte order
 };
 
-// Never reads outside `file`; the result points into it.
-std::optional<WavSound> ParseWav(std::span<const std::uint8_t> file);
+// By the name's bytes as given: they need not be UTF-8.
+std::optional<WavSound> ReadWav(const std::string& path);

@@ -82,9 +82,9 @@ RecordLocation ChooseRecordLocation(const std::string& programFolder, bool porta
 std::optional<std::string> UserDataFolder()
 {
     // The generic folder, not an application one: no organisation in the path.
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say;
-    // a relative HOME would put the record under whatever folder the game was
-    // started from, so it counts as unset.
+    // A relative XDG_DATA_HOME or HOME is ignored: relative to wherever the
+    // game was started, it would put the record somewhere else at every
+    // start. A relative HOME counts as unset.
     const std::string data = environment("XDG_DATA_HOME");
     if (absolute(data))
         return withoutTrailingSlashes(data) + "/pentaro";

@@ -96,11 +96,13 @@ std::optional<std::string> RecordLock::Acquire(const Pause& pause)
             return std::nullopt;
         if (result == Try::Failed)
             return "the lock " + path_ + " could not be taken: " + why;
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(waitLimitMillis_))
-            return result == Try::Busy ? "another window of the game is still saving a record: its lock " + path_ +
-                                             " stayed held all the " + std::to_string(waitLimitMillis_ / 1000) +
-                                             " seconds this save waited"
-                                       : "the lock " + path_ + " kept being replaced by another program";
+        if (std::chrono::steady_clock::now() - start >= longestWait_)
+            return result == Try::Busy
+                       ? "another window of the game is still saving a record: its lock " + path_ +
+                             " stayed held all the " +
+                             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(longestWait_).count()) +
+                             " seconds this save waited"
+                       : "the lock " + path_ + " kept being replaced by another program";
         if (pause)
             pause(PauseMillis);
         else

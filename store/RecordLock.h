@@ -6,25 +6,24 @@
 // that removed it could leave two holders, each of its own file): it may
 // stay beside the record for good.
 
+#include "Durations.h"
+
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 
 class RecordLock {
 public:
-    // A save holds the lock for milliseconds; one that has held it this long
-    // is stuck (stopped, or on a hung disk), and the player is told rather
-    // than kept waiting. 12 s outlasts the slowest sync of a busy disk by far
-    // and is still a wait a player sits through.
-    static constexpr int WaitLimitMillis = 12000;
     // Between two tries.
     static constexpr int PauseMillis = 50;
 
     // Waits the given milliseconds. The window's wait keeps it painting.
     using Pause = std::function<void(int millis)>;
 
-    explicit RecordLock(std::string path, int waitLimitMillis = WaitLimitMillis)
-        : path_(std::move(path)), waitLimitMillis_(waitLimitMillis)
+    // longestWait: how long a save waits for another holder before it gives up.
+    explicit RecordLock(std::string path, std::chrono::milliseconds longestWait = Durations::RecordLockLongestWait)
+        : path_(std::move(path)), longestWait_(longestWait)
     {
     }
     ~RecordLock() { Release(); }
@@ -42,6 +41,6 @@ private:
     Try tryLock(std::string& why);
 
     std::string path_;
-    int waitLimitMillis_;
+    std::chrono::milliseconds longestWait_;
     int fd_ = -1; // open and locked while held
 };

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-RecordStore::RecordStore(RecordLocation location, HighScoreFile file, RecordLock::Pause pause, int lockWaitMillis)
-    : location_(std::move(location)), file_(std::move(file)), pause_(std::move(pause)), lockWaitMillis_(lockWaitMillis)
+RecordStore::RecordStore(RecordLocation location, HighScoreFile file, RecordLock::Pause pause,
+                         std::chrono::milliseconds lockLongestWait)
+    : location_(std::move(location)), file_(std::move(file)), pause_(std::move(pause)),
+      lockLongestWait_(lockLongestWait)
 {
 }
 
@@ -67,7 +69,7 @@ HighScoreSave RecordStore::SaveIfHigher(const std::string& name, double score)
     if (error)
         return HighScoreSave::Failed("the folder " + folder.string() + " could not be created: " + error.message());
 
-    RecordLock lock(*LockPath(), lockWaitMillis_);
+    RecordLock lock(*LockPath(), lockLongestWait_);
     if (auto failure = lock.Acquire(pause_))
         return HighScoreSave::Failed(*failure);
     removeLeftovers(record);

@@ -10,9 +10,9 @@
 
 class RecordStore : public HighScoreStore {
 public:
-    // lockWaitMillis: how long a save waits for another window's lock.
+    // lockLongestWait: how long a save waits for another window's lock.
     explicit RecordStore(RecordLocation location, HighScoreFile file = HighScoreFile(), RecordLock::Pause pause = {},
-                         int lockWaitMillis = RecordLock::WaitLimitMillis);
+                         std::chrono::milliseconds lockLongestWait = Durations::RecordLockLongestWait);
 
     std::optional<std::string> Path() const override;
     // The highest record of every place this copy may have saved to; a tie
@@ -30,5 +30,5 @@ private:
     RecordLocation location_;
     HighScoreFile file_;
     RecordLock::Pause pause_;
-    int lockWaitMillis_;
+    std::chrono::milliseconds lockLongestWait_;
 };

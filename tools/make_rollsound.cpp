@@ -4,6 +4,8 @@
 //
 // Usage: make_rollsound OUTPUT.wav
 
+#include "Durations.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,8 +18,8 @@
 namespace {
 
 constexpr int SampleRate = 22050;
-constexpr double Duration = 0.5;
-constexpr double Peak = 0.5; // of full scale: clearly audible, far from clipping
+constexpr double Duration = Durations::RollSoundLength.count(); // seconds
+constexpr double Peak = 0.5;                                    // of full scale: clearly audible, far from clipping
 
 class Noise {
 public:

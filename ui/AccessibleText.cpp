@@ -3,13 +3,14 @@
 #include "Conversions.h"
 #include "Form1.h"
 #include "ModelText.h"
+#include "Rules.h"
 
 #include <QStringList>
 
 namespace {
 
 bool ShowsFace(int picture) { return picture >= LowestFace && picture <= HighestFace; }
-bool RolledThisTurn(const Form1& form) { return form.RollsLeft() < 3; }
+bool RolledThisTurn(const Form1& form) { return form.RollsLeft() < RollsPerTurn; }
 bool EveryRowScored(const Form1& form) { return ScoredRows(form) == CategoryCount; }
 
 // What the bonus adds to the Pentaro cell: pressing it now, or as it stands
@@ -21,7 +22,7 @@ double BonusGain(const Form1& form)
     return LenientNumber(shown) - LenientNumber(pentaro.Tag);
 }
 
-// After the third roll the focus lands on a choice instead of Roll, so that
+// After the last roll the focus lands on a choice instead of Roll, so that
 // choice carries the dice.
 QString WithDiceIfLanding(const Form1& form, SheetChoice choice, const QString& text)
 {

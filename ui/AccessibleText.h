@@ -26,7 +26,7 @@ inline constexpr SheetChoice BonusChoice{true, 0};
 // the bonus neither hidden nor spent, after a roll of this turn.
 bool Choosable(const Form1& form, SheetChoice choice);
 
-// Where the focus goes when the third roll leaves Roll shut: the bonus when
+// Where the focus goes when the last roll leaves Roll shut: the bonus when
 // it pays, else the first open row, else the bonus; none when nothing is open.
 std::optional<SheetChoice> ThirdRollLanding(const Form1& form);
 

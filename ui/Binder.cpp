@@ -2,7 +2,6 @@
 
 #include "AccessibleText.h"
 #include "Form1.h"
-#include "Layout.h"
 #include "MainWindow.h"
 #include "SheetKeys.h"
 
@@ -14,36 +13,34 @@
 
 InputBinder::InputBinder(Form1& form, MainWindow& window) : QObject(&window), form_(form), window_(window)
 {
+    const MainWindow::Widgets& w = window_.widgets();
     for (int i = Row::Ones; i < CategoryCount; ++i)
-        bindToggle(ElementName("chkScore", i), form_.chkScore(i), true);
+        bindToggle(w.chkScore[std::size_t(i)], form_.chkScore(i), true);
     for (int k = FirstDie; k <= LastDie; ++k)
-        bindToggle(ElementName("chkHold", k), form_.chkHold(k), false);
-    bindToggle("chkBonusPentaro", form_.chkBonusPentaro, true);
-    bindButton("cmdRoll", &Form1::cmdRoll_Click);
-    bindButton("cmdSetScore", &Form1::cmdSetScore_Click);
-    bindAction("mnuNew", &Form1::mnuNew_Click);
-    bindAction("mnuExit", &Form1::mnuExit_Click);
+        bindToggle(w.chkHold[std::size_t(k)], form_.chkHold(k), false);
+    bindToggle(w.chkBonusPentaro, form_.chkBonusPentaro, true);
+    bindButton(w.cmdRoll, &Form1::cmdRoll_Click);
+    bindButton(w.cmdSetScore, &Form1::cmdSetScore_Click);
+    bindAction(w.mnuNew, &Form1::mnuNew_Click);
+    bindAction(w.mnuExit, &Form1::mnuExit_Click);
     qApp->installEventFilter(this);
 }
 
 // toggled, not clicked: an assistive tool's Toggle action calls toggle(),
 // which emits only toggled.
-void InputBinder::bindToggle(const QString& name, ToggleButton& element, bool onSheet)
+void InputBinder::bindToggle(QPushButton* button, ToggleButton& element, bool onSheet)
 {
-    auto* button = window_.element<QPushButton>(name);
     connect(button, &QPushButton::toggled, this,
             [this, &element, button, onSheet](bool checked) { toggled(element, checked, button, onSheet); });
 }
 
-void InputBinder::bindButton(const QString& name, void (Form1::*handler)())
+void InputBinder::bindButton(QPushButton* button, void (Form1::*handler)())
 {
-    auto* button = window_.element<QPushButton>(name);
     connect(button, &QPushButton::clicked, this, [this, handler] { run(handler); });
 }
 
-void InputBinder::bindAction(const QString& name, void (Form1::*handler)())
+void InputBinder::bindAction(QAction* action, void (Form1::*handler)())
 {
-    auto* action = window_.findChild<QAction*>(name);
     connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
 }
 
@@ -67,20 +64,34 @@ void InputBinder::toggled(ToggleButton& element, bool checked, QPushButton* butt
         window_.sayAgain(button);
 }
 
+// Return and the keypad's Enter press the push button in focus, as Space
+// does: no button is the window's default, so nothing else answers them.
+// The keypad's other keys stay the screen reader's.
+QPushButton* InputBinder::enterKeyTarget(const QKeyEvent& key) const
+{
+    const bool enter = (key.key() == Qt::Key_Return && key.modifiers() == Qt::NoModifier) ||
+                       (key.key() == Qt::Key_Enter && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    return enter && button && button->window() == &window_ && !button->isCheckable() ? button : nullptr;
+}
+
 // The top-row digits, R and S, for a player who cannot see where Tab went.
 // The keypad stays free: a screen reader reviews the window with it.
 QPushButton* InputBinder::singleKeyTarget(const QKeyEvent& key) const
 {
+    if (QPushButton* button = enterKeyTarget(key))
+        return button;
     if (key.modifiers() & ~Qt::ShiftModifier)
         return nullptr;
+    const MainWindow::Widgets& w = window_.widgets();
     switch (key.key()) {
     case Qt::Key_1:
     case Qt::Key_2:
     case Qt::Key_3:
     case Qt::Key_4:
-    case Qt::Key_5: return window_.element<QPushButton>(ElementName("chkHold", key.key() - Qt::Key_0));
-    case Qt::Key_R: return window_.element<QPushButton>("cmdRoll");
-    case Qt::Key_S: return window_.element<QPushButton>("cmdSetScore");
+    case Qt::Key_5: return w.chkHold[std::size_t(key.key() - Qt::Key_0)];
+    case Qt::Key_R: return w.cmdRoll;
+    case Qt::Key_S: return w.cmdSetScore;
     default: return nullptr;
     }
 }
@@ -125,12 +136,13 @@ bool InputBinder::sheetKey(QObject* watched, QEvent* event)
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (key.modifiers() != Qt::NoModifier || focus->inherits("QLineEdit") || focus->inherits("QAbstractScrollArea"))
         return false;
+    const MainWindow::Widgets& w = window_.widgets();
     std::vector<SheetSpot> open;
     for (int i = Row::Ones; i < CategoryCount; ++i)
         if (Choosable(form_, RowChoice(i)))
-            open.push_back({window_.element(ElementName("chkScore", i)), {}, false});
+            open.push_back({w.chkScore[std::size_t(i)], {}, false});
     if (Choosable(form_, BonusChoice))
-        open.push_back({window_.element("chkBonusPentaro"), {}, true});
+        open.push_back({w.chkBonusPentaro, {}, true});
     for (SheetSpot& spot : open)
         spot.rect = spot.widget->geometry();
     QWidget* target = SheetKeyTarget(key.key(), focus, open);

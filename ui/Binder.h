@@ -7,11 +7,13 @@
 // is ignored: the next refresh() puts the widget back as the model says.
 // Dropping beats queueing: a click queued behind a roll would roll again.
 // It also gives the frequent presses single keys: 1 to 5 hold, R rolls, S
-// sets the score; and the score sheet its own (SheetKeys.h).
+// sets the score, Return and Enter press Roll or Set Score in focus; and the
+// score sheet its own (SheetKeys.h).
 
 #include <QObject>
 
 class Form1;
+class QAction;
 class MainWindow;
 class QKeyEvent;
 class QPushButton;
@@ -26,14 +28,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindToggle(const QString& name, ToggleButton& element, bool onSheet);
-    void bindButton(const QString& name, void (Form1::*handler)());
-    void bindAction(const QString& name, void (Form1::*handler)());
+    void bindToggle(QPushButton* button, ToggleButton& element, bool onSheet);
+    void bindButton(QPushButton* button, void (Form1::*handler)());
+    void bindAction(QAction* action, void (Form1::*handler)());
     void run(void (Form1::*handler)());
     void toggled(ToggleButton& element, bool checked, QPushButton* button, bool onSheet);
     bool forThisWindow(QObject* watched) const;
     bool singleKey(QObject* watched, QEvent* event);
     QPushButton* singleKeyTarget(const QKeyEvent& key) const;
+    QPushButton* enterKeyTarget(const QKeyEvent& key) const;
     bool sheetKey(QObject* watched, QEvent* event);
     bool landFirst(QEvent* event);
 

@@ -1,7 +1,7 @@
 #include "Layout.h"
 
-#include "AsBuilt.h"
 #include "Dice.h"
+#include "ElementsAtStart.h"
 #include "ModelText.h"
 #include "Scoring.h"
 
@@ -63,12 +63,12 @@ ElementRow Box(QString name, ElementKind kind, int l, int t, int w, int h, QStri
             .accessibleName = role};
 }
 // A text box where the model places it.
-ElementRow Box(QString name, ElementKind kind, const AsBuilt::Rect& r, QString role)
+ElementRow Box(QString name, ElementKind kind, const ElementsAtStart::Rect& r, QString role)
 {
     return Box(name, kind, r.Left, r.Top, r.Width, r.Height, role);
 }
 // Buttons and toggles take their caption and state from the model's elements as built.
-ElementRow Button(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, FontStyle font)
+ElementRow Button(QString name, const ElementsAtStart::Button& built, int l, int t, int w, int h, FontStyle font)
 {
     return {.name = name,
             .kind = ElementKind::PushButton,
@@ -83,7 +83,7 @@ ElementRow Button(QString name, const AsBuilt::Button& built, int l, int t, int 
             .hidden = !built.Visible};
 }
 // A toggle is a button that stays down, in the plain font, with a name for assistive tools.
-ElementRow Toggle(QString name, const AsBuilt::Button& built, int l, int t, int w, int h, QString role)
+ElementRow Toggle(QString name, const ElementsAtStart::Button& built, int l, int t, int w, int h, QString role)
 {
     ElementRow row = Button(name, built, l, t, w, h, {});
     row.kind = ElementKind::Toggle;
@@ -121,28 +121,28 @@ std::vector<ElementRow> BuildTable()
 {
     using K = ElementKind;
     std::vector<ElementRow> t;
-    t.push_back(Box("txtHighName2", K::TextLine, AsBuilt::txtHighName2, "High score name"));
-    t.push_back(Box("txtHighScore", K::TextLine, AsBuilt::txtHighScore, "High score"));
-    t.push_back(Box("txtHighName1", K::TextMulti, AsBuilt::txtHighName1, "High score name"));
-    t.push_back(Button("cmdRoll", AsBuilt::cmdRoll, 1500, 600, 2775, 495, {9.75, false, true}));
+    t.push_back(Box("txtHighName2", K::TextLine, ElementsAtStart::txtHighName2, "High score name"));
+    t.push_back(Box("txtHighScore", K::TextLine, ElementsAtStart::txtHighScore, "High score"));
+    t.push_back(Box("txtHighName1", K::TextMulti, ElementsAtStart::txtHighName1, "High score name"));
+    t.push_back(Button("cmdRoll", ElementsAtStart::cmdRoll, 1500, 600, 2775, 495, {9.75, false, true}));
     for (int k = FirstDie; k <= LastDie; ++k)
         t.push_back(Box(ElementName("picDice", k), K::DieBox, DieLefts[std::size_t(k)], 1200, 495, 495,
                         QStringLiteral("Die %1").arg(k)));
-    t.push_back(Button("cmdSetScore", AsBuilt::cmdSetScore, 1200, 2220, 3255, 375, {}));
-    t.push_back(Toggle("chkBonusPentaro", AsBuilt::chkBonusPentaro, 2760, 4500, 1755, 255, "Bonus Pentaro"));
+    t.push_back(Button("cmdSetScore", ElementsAtStart::cmdSetScore, 1200, 2220, 3255, 375, {}));
+    t.push_back(Toggle("chkBonusPentaro", ElementsAtStart::chkBonusPentaro, 2760, 4500, 1755, 255, "Bonus Pentaro"));
     for (int i = CategoryCount - 1; i >= Row::Ones; --i)
-        t.push_back(Toggle(ElementName("chkScore", i), AsBuilt::chkScore(i), RowLeft(i), RowTop(i),
+        t.push_back(Toggle(ElementName("chkScore", i), ElementsAtStart::chkScore(i), RowLeft(i), RowTop(i),
                            IsUpper(i) ? 855 : 1155, 255, CategoryCaption(i)));
     for (int k = LastDie; k >= FirstDie; --k)
-        t.push_back(Toggle(ElementName("chkHold", k), AsBuilt::chkHold, HoldLefts[std::size_t(k)], 1740, 495, 315,
-                           QStringLiteral("Hold die %1").arg(k)));
+        t.push_back(Toggle(ElementName("chkHold", k), ElementsAtStart::chkHold, HoldLefts[std::size_t(k)], 1740, 495,
+                           315, QStringLiteral("Hold die %1").arg(k)));
     t.push_back(Caption("Label6", "High Score", 60, 60, 960, 195, {8.25, true, false}, Qt::AlignLeft | Qt::AlignTop));
     t.push_back(Caption("Label5", "Grand Total", 600, 5640, 2565, 555, {24}, CaptionRight));
     t.push_back(Caption("Label4", "Lower Total", 3060, 5160, 840, 195, {}, CaptionRight));
     t.push_back(Caption("Label3", "Upper Total", 1215, 5160, 840, 195, {}, CaptionRight));
     t.push_back(Caption("Label2", "Bonus (if Sub Total > 62)", 300, 4860, 1755, 195, {}, CaptionRight));
     t.push_back(Caption("Label1", "Upper Sub Total", 885, 4560, 1170, 195, {}, CaptionRight));
-    const QString total = ToQString(AsBuilt::TotalCaption);
+    const QString total = ToQString(ElementsAtStart::TotalCaption);
     t.push_back(Cell("lblTotalScore", total, 3300, 5700, 1305, 495, {24, true, false}, "Grand Total"));
     t.push_back(Cell("lblBottomScore", total, 4020, 5160, 465, 195, ValueCell, "Lower Total"));
     t.push_back(Cell("lblTopScore", total, 2160, 5160, 465, 195, ValueCell, "Upper Total"));

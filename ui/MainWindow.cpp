@@ -182,14 +182,15 @@ void MainWindow::buildMenus()
     file->setObjectName("mnuFile");
     file->menuAction()->setObjectName("mnuFile");
 
-    QAction* newGame = file->addAction("&New Game");
+    QAction* newGame = w_.mnuNew = file->addAction("&New Game");
     newGame->setObjectName("mnuNew");
     newGame->setShortcut(Qt::Key_F2);
     // F2 starts a new game whatever has the focus in the window, menu open or not.
     newGame->setShortcutContext(Qt::WindowShortcut);
     addAction(newGame);
     file->addSeparator()->setObjectName("sep1");
-    file->addAction("E&xit Game")->setObjectName("mnuExit");
+    w_.mnuExit = file->addAction("E&xit Game");
+    w_.mnuExit->setObjectName("mnuExit");
 
     // Bonus options the game never offers: the branch is there, greyed and shut.
     QMenu* options = menuBar()->addMenu("&Options");

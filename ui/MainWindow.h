@@ -6,6 +6,7 @@
 // presses to it.
 
 #include "AccessibleText.h"
+#include "Rules.h"
 #include "Scoring.h"
 
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 
 class DieBoxWidget;
 class Form1;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,6 +38,26 @@ public:
     // The widget of a model element, by its objectName ("chkScore_3").
     QWidget* element(const QString& name) const { return elements_.value(name); }
     template <class T> T* element(const QString& name) const { return qobject_cast<T*>(element(name)); }
+
+    struct Cell {
+        QLabel* label = nullptr;
+        QString role; // its accessible name when empty: "Chance score"
+    };
+    // Every widget refresh() writes and the binder reads, found once by name
+    // after building, and the File menu's actions.
+    struct Widgets {
+        std::array<QPushButton*, CategoryCount> chkScore{};
+        std::array<Cell, CategoryCount> lblScore{};
+        QPushButton* chkBonusPentaro = nullptr;
+        Cell lblTopSubScore, lblBonusScore, lblTopScore, lblBottomScore, lblTotalScore;
+        QPushButton *cmdRoll = nullptr, *cmdSetScore = nullptr;
+        std::array<QPushButton*, 6> chkHold{};  // 1 to 5
+        std::array<DieBoxWidget*, 6> picDice{}; // 1 to 5
+        QPlainTextEdit* txtHighName1 = nullptr;
+        QLineEdit *txtHighName2 = nullptr, *txtHighScore = nullptr;
+        QAction *mnuNew = nullptr, *mnuExit = nullptr;
+    };
+    const Widgets& widgets() const { return w_; }
 
     // The widget that holds the elements; it is exactly the client area.
     QWidget* client() const { return centralWidget(); }
@@ -59,23 +81,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Cell {
-        QLabel* label = nullptr;
-        QString role; // its accessible name when empty: "Chance score"
-    };
-    // Every widget refresh() writes, found once by name after building.
-    struct Widgets {
-        std::array<QPushButton*, CategoryCount> chkScore{};
-        std::array<Cell, CategoryCount> lblScore{};
-        QPushButton* chkBonusPentaro = nullptr;
-        Cell lblTopSubScore, lblBonusScore, lblTopScore, lblBottomScore, lblTotalScore;
-        QPushButton *cmdRoll = nullptr, *cmdSetScore = nullptr;
-        std::array<QPushButton*, 6> chkHold{};  // 1 to 5
-        std::array<DieBoxWidget*, 6> picDice{}; // 1 to 5
-        QPlainTextEdit* txtHighName1 = nullptr;
-        QLineEdit *txtHighName2 = nullptr, *txtHighScore = nullptr;
-    };
-
     void buildElements(QWidget* client);
     void findWidgets();
     Cell cell(const QString& name) const;
@@ -102,7 +107,7 @@ private:
 
     // Where the game was at the last refresh, to tell what has just happened.
     std::uint32_t lastRollsMade_ = 0, lastTurnsEnded_ = 0;
-    int lastRollsLeft_ = 3;
+    int lastRollsLeft_ = RollsPerTurn;
     int lastScored_ = 0; // rows scored in this game
     SheetMarks marks_;   // as the current turn began
     QString news_;       // what this turn's start has to say besides the totals

@@ -7,28 +7,15 @@
 
 #include "AccessibleText.h"
 #include "DieBoxWidget.h"
+#include "Durations.h"
 #include "Form1.h"
 #include "Layout.h"
-#include "Rules.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
-
-// A screen reader drops a focus event when the next one is already queued
-// behind it. Were the holder's dropped, the screen reader would still be on
-// the control before it: a return there would be no news (a silent roll),
-// and that control's own changes would be spoken (a toggle popping up). So
-// the focus stays this long on the holder before it lands; measured, the
-// screen reader needs about 250 ms there, and more while the window floods
-// it with changes, which is why nothing is described while the dice move.
-constexpr int ReturnHoldMs = 300;
-// Frame f of a roll ends f steps after the previous one: the dice move for
-// the sum of the steps, and the holder has the focus all that time.
-constexpr double RollSeconds = RollFrameStep * RollFrames * (RollFrames + 1) / 2;
-static_assert(RollSeconds * 1000 > ReturnHoldMs, "a roll holds the focus for longer than the hold");
 
 // Only real changes go out: each one is an event to every assistive tool.
 void Describe(QWidget* w, const QString& text)
@@ -64,7 +51,8 @@ void MainWindow::refresh()
     // rows going back to none show it.
     const int scored = ScoredRows(f);
     const bool newGame = scored == 0 && lastScored_ > 0;
-    const bool turnBegun = !rolling && f.RollsLeft() == 3 && (turnEnded || lastRollsLeft_ < 3 || newGame);
+    const bool turnBegun = !rolling && f.RollsLeft() == RollsPerTurn &&
+                           (turnEnded || lastRollsLeft_ < RollsPerTurn || newGame);
     lastRollsMade_ = f.RollsMade();
     lastTurnsEnded_ = f.TurnsEnded();
     lastRollsLeft_ = f.RollsLeft();
@@ -105,7 +93,7 @@ void MainWindow::copyDescriptions()
     }
 }
 
-// Roll says the dice; after the third roll the choice it lands on says them.
+// Roll says the dice; after the last roll the choice it lands on says them.
 QWidget* MainWindow::afterRollTarget() const
 {
     if (form_.RollsLeft() > 0)
@@ -136,7 +124,7 @@ void MainWindow::landOn(QWidget* target, bool heldLongEnough)
 {
     landing_ = target;
     landingPending_ = true;
-    const qint64 wait = heldLongEnough ? 0 : ReturnHoldMs - heldSince_.elapsed();
+    const qint64 wait = heldLongEnough ? 0 : Durations::FocusHoldBeforeLanding.count() - heldSince_.elapsed();
     if (wait > 0)
         landTimer_->start(int(wait));
     else

@@ -1,10 +1,13 @@
 #include "OwnTitleBar.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -58,6 +61,19 @@ OwnTitleBar::OwnTitleBar(QWidget* window) : QWidget(window)
     connect(minimize, &QToolButton::clicked, window, &QWidget::showMinimized);
     connect(close, &QToolButton::clicked, window, &QWidget::close);
 
+    // The window menu, for the keyboard too: the bar's buttons take no focus.
+    menu_ = new QMenu(this);
+    menu_->setObjectName("titleMenu");
+    menu_->setAccessibleName(tr("Window menu"));
+    menu_->addAction(tr("Mi&nimize"), window, &QWidget::showMinimized)->setObjectName("titleMenuMinimize");
+    menu_->addAction(tr("&Close"), window, &QWidget::close)->setObjectName("titleMenuClose");
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName("titleMenuKey");
+    menuKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(menuKey, &QAction::triggered, this, [this] { menu_->popup(mapToGlobal(QPoint(0, height()))); });
+    addAction(menuKey);
+
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 4, 2);
     row->setSpacing(6);
@@ -81,6 +97,15 @@ void OwnTitleBar::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && window()->windowHandle())
         window()->windowHandle()->startSystemMove();
+    event->accept();
+}
+
+// The window has one size: nothing to maximize or restore.
+void OwnTitleBar::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+void OwnTitleBar::contextMenuEvent(QContextMenuEvent* event)
+{
+    menu_->popup(event->globalPos());
     event->accept();
 }
 

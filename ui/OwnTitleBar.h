@@ -3,12 +3,15 @@
 // frame to the program: there Qt's frame would offer maximize on the fixed
 // window, and a compositor that honours it ends the game for not filling
 // the screen. This one has the icon, the title, minimize and close, and
-// moves the window when dragged. Elsewhere the desktop draws the frame.
+// moves the window when dragged. Its window menu, on a right click or
+// Alt+Space, offers Minimize and Close too; a double click, which elsewhere
+// maximizes, does nothing. Elsewhere the desktop draws the frame.
 
 #include <QWidget>
 
 class QLabel;
 class QMainWindow;
+class QMenu;
 
 // Whether the window system leaves the frame to us: Qt's Wayland platform.
 bool WantsOwnTitleBar();
@@ -23,6 +26,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -30,4 +35,5 @@ private:
 
     QLabel* icon_ = nullptr;
     QLabel* title_ = nullptr;
+    QMenu* menu_ = nullptr;
 };

@@ -19,22 +19,28 @@ class InstallLayoutTest : public QObject {
     Q_OBJECT
 private slots:
     // The build folder and any copied folder: everything beside the game,
-    // whether the optional sound is there or not.
+    // whether the optional sound is there or not, and whatever plain file
+    // lies where an installed tree's data folder would be.
     void aFolderWithNoInstalledTreeIsPortable_data()
     {
         QTest::addColumn<bool>("withSound");
-        QTest::newRow("with Rollsound.wav") << true;
-        QTest::newRow("without Rollsound.wav") << false;
+        QTest::addColumn<bool>("fileForDataFolder");
+        QTest::newRow("with Rollsound.wav") << true << false;
+        QTest::newRow("without Rollsound.wav") << false << false;
+        QTest::newRow("a plain file named like the data folder") << true << true;
     }
     void aFolderWithNoInstalledTreeIsPortable()
     {
         QFETCH(bool, withSound);
+        QFETCH(bool, fileForDataFolder);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString bin = dir.filePath("copy/" INSTALL_BINDIR);
         QVERIFY(QDir().mkpath(bin));
         if (withSound)
             QVERIFY(MakeFile(bin + "/Rollsound.wav"));
+        if (fileForDataFolder)
+            QVERIFY(MakeFile(dir.filePath("copy/" INSTALL_DATADIR "/pentaro")));
         const InstallLayout layout = DetectInstallLayout(Bytes(bin));
         QVERIFY(layout.portable);
         QCOMPARE(layout.programFolder, Bytes(bin));

@@ -1,5 +1,6 @@
 // Which Qt platform the game asks for, from the environment and the command line.
 #include "PlatformChoice.h"
+#include "CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,6 @@ TEST(PlatformChoice, EveryCaseOfTheTable)
             const auto it = c.env.find(name);
             return it == c.env.end() ? std::string() : it->second;
         };
-        EXPECT_EQ(ChooseQtPlatform(c.args, env), c.platform) << c.name;
+        EXPECT_EQ(ChooseQtPlatform(ScanCommandLine(c.args, env).platformGiven, env), c.platform) << c.name;
     }
 }

@@ -349,7 +349,7 @@ TEST_F(RecordStoreTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
         {"a lock taken by Qt's QLockFile", byQLockFile, true},
         {"a holder that never lets go", byFlock, false},
     };
-    constexpr int WaitMillis = 1000; // the store's limit here, for a short test
+    constexpr std::chrono::milliseconds LongestWait{1000}; // the store's limit here, for a short test
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put(at("HighScore.txt"), "\"Bob\",300\r\n");
@@ -381,7 +381,7 @@ TEST_F(RecordStoreTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
                     waitpid(child, nullptr, 0);
                 usleep(useconds_t(millis) * 1000);
             },
-            WaitMillis);
+            LongestWait);
         HighScoreSave saved = locked ? counted.SaveIfHigher("Ann", 400) : HighScoreSave::Failed("not tried");
         close(go[1]);
         kill(child, SIGKILL);
@@ -398,7 +398,7 @@ TEST_F(RecordStoreTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
                 << saved.reason;
             EXPECT_NE(saved.reason.find(lock), std::string::npos) << saved.reason;
             // Paced: one try a pause, and the wait ends at its limit.
-            EXPECT_LE(pauses, WaitMillis / RecordLock::PauseMillis + 1);
+            EXPECT_LE(pauses, LongestWait.count() / RecordLock::PauseMillis + 1);
             EXPECT_EQ(bytes(at("HighScore.txt")), "\"Bob\",300\r\n");
         }
         EXPECT_TRUE(LockIsFree(lock)) << "the lock stays held after the save";

@@ -318,6 +318,8 @@ void AccessibilityTest::keysDuringARollAreDropped_data()
     QTest::newRow("End") << int(Qt::Key_End) << 0;
     QTest::newRow("Down") << int(Qt::Key_Down) << 0;
     QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
 }
 
 void AccessibilityTest::keysDuringARollAreDropped()

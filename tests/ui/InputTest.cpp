@@ -50,6 +50,8 @@ private slots:
     void f2AsksForANewGameWhateverHasTheFocus_data();
     void f2AsksForANewGameWhateverHasTheFocus();
     void inputDuringARollIsDroppedNotReplayed();
+    void enterKeepsItsMeaningElsewhere();
+    void aTurnPlaysByKeyboardAlone_data();
     void aTurnPlaysByKeyboardAlone();
 };
 
@@ -240,21 +242,110 @@ bool TabTo(TestWindow& t, const QString& name)
 }
 } // namespace
 
+// Return presses once when held, is nothing to a toggle, and in the boxes
+// does what it does there: the question's default answer, the name taken.
+void InputTest::enterKeepsItsMeaningElsewhere()
+{
+    TestWindow t(RealSeams{.dialogs = true});
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    t.scriptRoll({2, 3, 4, 5, 6});
+    Button(t, "cmdRoll")->setFocus();
+    QTest::keyClick(Button(t, "cmdRoll"), Qt::Key_Return);
+    QCOMPARE(t.form.RollsMade(), 1u);
+
+    // As the X server sends a held key: presses marked as repeats, one release.
+    for (int r = 0; r < 3; ++r)
+        t.scriptRoll({1, 1, 1, 1, 1}); // rolls that must not come
+    QTRY_COMPARE(QApplication::focusWidget(), t.w("cmdRoll"));
+    for (int press = 0; press < 4; ++press) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", press > 0);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    QCOMPARE(t.form.RollsMade(), 2u);
+
+    QTest::mouseClick(Button(t, "chkScore_12"), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), t.w("chkScore_12"));
+    QStringList before = Snapshot(t);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(Snapshot(t), before);
+
+    // The question over the window, asked from Roll: Return answers Yes.
+    Button(t, "cmdRoll")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), t.w("cmdRoll"));
+    bool asked = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        answer.stop();
+        asked = qobject_cast<QMessageBox*>(box) != nullptr;
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    answer.start(10);
+    t.fake.random.script = {SheetDraw1, SheetDraw2};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTRY_VERIFY(!answer.isActive());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(asked);
+    QCOMPARE(t.form.RollsMade(), 2u);
+    QCOMPARE(Button(t, "cmdRoll")->text(), QString("Roll [3]")); // a new game
+    QVERIFY(!Button(t, "chkScore_12")->isChecked());
+
+    // The name box over the window: typed keys are the name's, Return takes it.
+    answer.disconnect();
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        answer.stop();
+        QTest::keyClick(box->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        for (char c : std::string("Rose 12"))
+            QTest::keyClick(box->windowHandle(), c);
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    answer.start(10);
+    const std::string name = t.dialogs.InputBox("NEW HIGH SCORE! Input Name:", "HIGH SCORE", "Bob");
+    QCOMPARE(QString::fromStdString(name), QString("Rose 12"));
+    QCOMPARE(t.form.RollsMade(), 2u);
+    QCOMPARE(t.form.chkHold(1).Value(), 0);
+}
+
+// Roll and Set Score answer Space, Return and the keypad's Enter alike, once
+// the focus is on them; the toggles take Space.
+void InputTest::aTurnPlaysByKeyboardAlone_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
 void InputTest::aTurnPlaysByKeyboardAlone()
 {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto press = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
     TestWindow t;
     t.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&t.window));
     QTRY_COMPARE(QApplication::focusWidget(), t.w("picDice_5"));
 
     t.scriptRoll({1, 1, 1, 1, 1});
+    press(); // on the first die box: no roll yet
+    QCOMPARE(t.form.RollNumber, 1);
     QVERIFY(TabTo(t, "cmdRoll"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    press();
     QCOMPARE(t.form.RollNumber, 2);
     // Roll had the focus taken while the dice moved; it has it back.
     QCOMPARE(QApplication::focusWidget(), t.w("cmdRoll"));
     t.scriptRoll({4, 4, 2, 4, 1});
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    press();
     QCOMPARE(t.form.RollNumber, 3);
 
     QVERIFY(TabTo(t, "chkHold_3"));
@@ -266,7 +357,7 @@ void InputTest::aTurnPlaysByKeyboardAlone()
     QCOMPARE(t.w<QLabel>("lblScore_3")->text(), QString("12"));
 
     QVERIFY(TabTo(t, "cmdSetScore"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    press();
     QCOMPARE(t.w<QLabel>("lblTotalScore")->text(), QString("12"));
     QCOMPARE(Button(t, "cmdRoll")->text(), QString("Roll [3]"));
 }

@@ -3,8 +3,10 @@
 // maximize there, so the window draws its own title bar without it.
 #include "TestWindow.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QToolButton>
@@ -109,6 +111,84 @@ private slots:
         t.window.showNormal();
         QTest::mouseClick(t.window.findChild<QToolButton*>("titleClose"), Qt::LeftButton);
         QTRY_VERIFY(!t.window.isVisible());
+    }
+
+    // A right click on the bar or Alt+Space opens the window menu: Minimize
+    // and Close, nothing that would resize the window, each with its name
+    // for a screen reader and its key.
+    void theTitleBarHasAWindowMenu_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<char>("choice");
+        QTest::newRow("right click, Minimize") << false << 'n';
+        QTest::newRow("Alt+Space, Minimize") << true << 'n';
+        QTest::newRow("right click, Close") << false << 'c';
+        QTest::newRow("Alt+Space, Close") << true << 'c';
+    }
+
+    void theTitleBarHasAWindowMenu()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(char, choice);
+        TestWindow t;
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        QWindow* handle = t.window.windowHandle();
+        QWidget* title = t.window.findChild<QLabel*>("titleText");
+        if (byKey) {
+            // Headless weston has no keyboard, so it never gives a window
+            // the keyboard focus: the test makes the window the active one.
+            QApplication::setActiveWindow(&t.window);
+            QTRY_VERIFY(t.window.isActiveWindow());
+            t.w("cmdRoll")->setFocus();
+            QTest::keyClick(handle, Qt::Key_Space, Qt::AltModifier);
+        } else {
+            QTest::mouseClick(handle, Qt::RightButton, {}, title->mapTo(&t.window, title->rect().center()));
+        }
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu->objectName(), QString("titleMenu"));
+        QStringList entries, heard;
+        for (const QAction* a : menu->actions())
+            entries << a->text();
+        QCOMPARE(entries, (QStringList{"Mi&nimize", "&Close"}));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(menu);
+        heard << a->text(QAccessible::Name);
+        for (int i = 0; i < a->childCount(); ++i)
+            heard << a->child(i)->text(QAccessible::Name);
+        QCOMPARE(heard, (QStringList{"Window menu", "Minimize", "Close"}));
+        QCOMPARE(t.form.RollsMade(), 0u); // Space with Alt is not a press of Roll
+
+        QTest::keyClick(menu, choice);
+        if (choice == 'n') {
+            QTRY_VERIFY(t.window.windowState() & Qt::WindowMinimized);
+            QVERIFY(t.window.isVisible());
+        } else {
+            QTRY_VERIFY(!t.window.isVisible());
+        }
+        QVERIFY(!QApplication::activePopupWidget());
+        // Qt 6.4's Wayland client can abort (wl_proxy_unref) when a buffer is
+        // destroyed while its event thread still dispatches the compositor's
+        // answer to the popup's end; let that answer arrive before the window
+        // and its menu are destroyed.
+        QTest::qWait(200);
+    }
+
+    // The window does not maximize, so a double click on the bar changes nothing.
+    void aDoubleClickOnTheBarDoesNothing()
+    {
+        TestWindow t;
+        t.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        const QRect before = t.window.geometry();
+        QWidget* title = t.window.findChild<QLabel*>("titleText");
+        QTest::mouseDClick(t.window.windowHandle(), Qt::LeftButton, {},
+                           title->mapTo(&t.window, title->rect().center()));
+        QTest::qWait(300);
+        QCOMPARE(t.window.windowState(), Qt::WindowNoState);
+        QCOMPARE(t.window.geometry(), before);
+        QVERIFY(t.window.isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     // Nothing in the window asks for maximize, but a program or the desktop

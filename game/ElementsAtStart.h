@@ -5,23 +5,28 @@
 // starts from these and the view's layout table reads them, so the two cannot
 // disagree; everything else about the layout is the view's alone.
 
+#include "Rules.h"
 #include "Scoring.h"
 
+#include <string>
 #include <string_view>
 
-namespace AsBuilt {
+namespace ElementsAtStart {
 
 struct Button {
-    std::string_view Caption;
+    std::string Caption;
     bool Enabled = true;
     bool Visible = true;
 };
 
-inline constexpr Button cmdRoll{"Roll [3]"};
-inline constexpr Button cmdSetScore{"Set Score", false};
-inline constexpr Button chkBonusPentaro{"Bonus Pentaro", true, false};
-inline constexpr Button chkHold{"Hold", false};
-inline constexpr Button chkScore(int i) { return {CategoryCaptions[std::size_t(i)], false}; }
+// The roll button with this many rolls of the turn left: "Roll [3]".
+inline std::string RollCaption(int rollsLeft) { return "Roll [" + std::to_string(rollsLeft) + "]"; }
+
+inline const Button cmdRoll{RollCaption(RollsPerTurn)};
+inline const Button cmdSetScore{"Set Score", false};
+inline const Button chkBonusPentaro{"Bonus Pentaro", true, false};
+inline const Button chkHold{"Hold", false};
+inline Button chkScore(int i) { return {std::string(CategoryCaptions[std::size_t(i)]), false}; }
 
 // The five totals cells.
 inline constexpr std::string_view TotalCaption = "0";
@@ -35,4 +40,4 @@ inline constexpr Rect txtHighName2{1080, 0, 3735, 315}; // single line
 inline constexpr Rect txtHighName1{1080, 0, 3735, 555}; // multi-line, for a name too wide for the other
 inline constexpr Rect txtHighScore{4920, 0, 375, 285};  // moved beside the name at every game start
 
-} // namespace AsBuilt
+} // namespace ElementsAtStart
