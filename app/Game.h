@@ -8,7 +8,7 @@
 #include "LazySound.h"
 #include "MainWindow.h"
 #include "QtSeams.h"
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 
 class Game {
 public:
@@ -35,7 +35,7 @@ private:
     RollSoundFromLayout rollSound_;
     QtProgramEnd programEnd_;
     QtSaveWait saveWait_;
-    RecordStore store_;
+    RecordFilesUnderLock store_;
     Form1 form_;
     MainWindow window_;
 };

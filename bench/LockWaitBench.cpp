@@ -6,7 +6,7 @@
 // Prints key value lines for bench/run.
 #include "CpuClock.h"
 #include "QtSeams.h"
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     window.show();
     QtSaveWait wait;
     wait.attach(&window, [&] { window.update(); });
-    RecordStore store({record, {}}, HighScoreFile(), [&](int millis) { wait.Pause(millis); });
+    RecordFilesUnderLock store({record, {}}, HighScoreFile(), [&](int millis) { wait.Pause(millis); });
 
     const pid_t holder = StopHolding(*store.LockPath());
     if (holder < 0) {

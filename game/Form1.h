@@ -24,7 +24,7 @@ struct Platform {
     TextMeasure& text;
     RollSoundLocation& rollSoundLocation;
     ProgramEnd& programEnd;
-    HighScoreStore& store;
+    RecordKeeper& store;
 };
 
 class Form1 {

@@ -97,10 +97,11 @@ struct HighScoreSave {
     static HighScoreSave Superseded(HighScoreRecord kept) { return {Outcome::Superseded, {}, std::move(kept)}; }
 };
 
-// The one record file, chosen once when the program starts.
-class HighScoreStore {
+// Keeps the best score across games: reads it, and saves a new one only if
+// it still beats what is kept. The record's file is chosen once, at start.
+class RecordKeeper {
 public:
-    virtual ~HighScoreStore() = default;
+    virtual ~RecordKeeper() = default;
     // The file in use; every message about the record names it. None when
     // the game has no place for a record (a save then fails, saying why).
     virtual std::optional<std::string> Path() const = 0;

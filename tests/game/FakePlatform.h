@@ -118,7 +118,7 @@ public:
 
 // One record file at path; files holds what each path would read. A record
 // at least as high on disk keeps a save out, as the real store does.
-class FakeStore : public HighScoreStore {
+class FakeStore : public RecordKeeper {
 public:
     std::optional<std::string> path = "/games/pentaro/HighScore.txt";
     std::map<std::string, HighScoreRecord> files;

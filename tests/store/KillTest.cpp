@@ -2,7 +2,7 @@
 // new one, whole: never an empty or half-written file.
 #include "HighScoreFile.h"
 #include "HighScoreFormat.h"
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(HighScoreKill, EveryKilledSaveLeavesOneWholeRecord)
         QDir(dir.path()).entryList({"HighScore.txt.*"}, QDir::Files | QDir::Hidden | QDir::System);
     std::printf("%d kills left %lld temporary files\n", runs, static_cast<long long>(leftovers.size()));
     int pauses = 0;
-    RecordStore store({path.toStdString(), {}}, HighScoreFile(), [&](int) { ++pauses; });
+    RecordFilesUnderLock store({path.toStdString(), {}}, HighScoreFile(), [&](int) { ++pauses; });
     HighScoreSave saved = store.SaveIfHigher("Ann", 1000);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
     EXPECT_EQ(pauses, 0);
@@ -154,7 +154,7 @@ Saver startSaver(const std::string& path, int number)
         close(told[0]);
         // A short pause between tries keeps the rounds quick; it leaves the
         // lock's exclusion as it is.
-        RecordStore store({path, {}}, HighScoreFile(), [](int) { usleep(1000); });
+        RecordFilesUnderLock store({path, {}}, HighScoreFile(), [](int) { usleep(1000); });
         double score = 0;
         while (read(go[0], &score, sizeof score) == ssize_t(sizeof score)) {
             HighScoreSave saved = store.SaveIfHigher("P" + std::to_string(number), score);

@@ -2,7 +2,7 @@
 // root CTest runs this under setpriv without the permission overrides; a
 // read-only folder then stops this test as it stops a user.
 #include "RecordLocation.h"
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 #include "SystemCalls.h"
 
 #include <QDir>
@@ -154,7 +154,7 @@ TEST_F(RecordLocationTest, WithoutADataFolderThereIsNoPlaceUnlessBesideTheProgra
     RecordLocation installed = ChooseRecordLocation(program(), false, std::nullopt);
     EXPECT_EQ(installed.path, std::nullopt);
     EXPECT_EQ(installed.others, std::vector<std::string>{program() + "/HighScore.txt"});
-    RecordStore store(installed);
+    RecordFilesUnderLock store(installed);
     EXPECT_EQ(store.Path(), std::nullopt);
     EXPECT_EQ(store.Load().Score, 300) << "the record beside the program still counts";
     HighScoreSave saved = store.SaveIfHigher("Ann", 400);
@@ -162,7 +162,7 @@ TEST_F(RecordLocationTest, WithoutADataFolderThereIsNoPlaceUnlessBesideTheProgra
     EXPECT_EQ(saved.reason, NoPlaceForTheRecord);
     EXPECT_EQ(QDir(QString::fromStdString(program())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"HighScore.txt"});
-    EXPECT_EQ(RecordStore(installed).Load().Score, 300);
+    EXPECT_EQ(RecordFilesUnderLock(installed).Load().Score, 300);
 }
 
 // A program folder of 4,082 bytes or more: its record's path is too long
@@ -184,11 +184,11 @@ TEST_F(RecordLocationTest, AProgramFolderTooLongToNameARecordInSavesToTheDataFol
         RecordLocation where = ChooseRecordLocation(folder, true, data());
         EXPECT_EQ(where.path, data() + "/HighScore.txt");
         EXPECT_TRUE(where.others.empty());
-        RecordStore store(where);
+        RecordFilesUnderLock store(where);
         EXPECT_FALSE(store.Load().Unreadable);
         HighScoreSave saved = store.SaveIfHigher("Ann", 400);
         ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
-        EXPECT_EQ(RecordStore(ChooseRecordLocation(folder, true, data())).Load().Score, 400);
+        EXPECT_EQ(RecordFilesUnderLock(ChooseRecordLocation(folder, true, data())).Load().Score, 400);
         QFile::remove(QString::fromStdString(data() + "/HighScore.txt"));
     }
 }
@@ -232,7 +232,7 @@ TEST_F(RecordLocationTest, AFolderOthersMayWriteKeepsTheRecordOnlyWhenItIsThePla
 TEST_F(RecordLocationTest, AProgramFolderReadOnlyForAWhileNeverSplitsTheRecord)
 {
     auto game = [&](double score) {
-        RecordStore store(ChooseRecordLocation(program(), true, data()));
+        RecordFilesUnderLock store(ChooseRecordLocation(program(), true, data()));
         HighScoreRecord best = store.Load();
         if (best.Score >= score)
             return std::make_pair(store.Path().value_or("<none>"), false);
@@ -247,7 +247,7 @@ TEST_F(RecordLocationTest, AProgramFolderReadOnlyForAWhileNeverSplitsTheRecord)
     EXPECT_EQ(game(400), std::make_pair(inData, true));
     ASSERT_EQ(chmod(program().c_str(), 0755), 0);
     EXPECT_EQ(game(350), std::make_pair(beside, false)) << "the record in the data folder still counts";
-    EXPECT_EQ(RecordStore(ChooseRecordLocation(program(), true, data())).Load().Score, 400);
+    EXPECT_EQ(RecordFilesUnderLock(ChooseRecordLocation(program(), true, data())).Load().Score, 400);
 }
 
 // With the permissions a user meets: a record that cannot be read is not
@@ -257,7 +257,7 @@ TEST_F(RecordLocationTest, PermissionsThatStopTheGameAreNamed)
     putRecordBeside();
     const std::string record = program() + "/HighScore.txt";
     ASSERT_EQ(chmod(record.c_str(), 0200), 0);
-    RecordStore unreadable({record, {}});
+    RecordFilesUnderLock unreadable({record, {}});
     HighScoreRecord seen = unreadable.Load();
     ASSERT_TRUE(seen.Unreadable) << "this process reads a file of mode 0200 (root with its overrides?)";
     EXPECT_NE(seen.Unreadable->find("Permission denied"), std::string::npos) << *seen.Unreadable;
@@ -278,14 +278,14 @@ TEST_F(RecordLocationTest, PermissionsThatStopTheGameAreNamed)
         }
         makeReadOnly(program());
         int pauses = 0;
-        HighScoreSave saved = RecordStore({record, {}}, HighScoreFile(), [&](int) {
+        HighScoreSave saved = RecordFilesUnderLock({record, {}}, HighScoreFile(), [&](int) {
                                   ++pauses;
                               }).SaveIfHigher("Ann", 400);
         EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
         EXPECT_NE(saved.reason.find("Permission denied"), std::string::npos) << saved.reason;
         EXPECT_EQ(saved.reason.find("another window"), std::string::npos) << saved.reason;
         EXPECT_EQ(pauses, 0);
-        EXPECT_EQ(RecordStore({record, {}}).Load().Score, 300);
+        EXPECT_EQ(RecordFilesUnderLock({record, {}}).Load().Score, 300);
     }
 }
 
@@ -305,12 +305,14 @@ TEST_F(RecordLocationTest, AnotherUsersLockInASharedFolderFailsTheSaveAtOnce)
     ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
     int pauses = 0;
-    HighScoreSave saved = RecordStore({record, {}}, HighScoreFile(), [&](int) { ++pauses; }).SaveIfHigher("Ann", 400);
+    HighScoreSave saved = RecordFilesUnderLock({record, {}}, HighScoreFile(), [&](int) {
+                              ++pauses;
+                          }).SaveIfHigher("Ann", 400);
     EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
     EXPECT_NE(saved.reason.find("Permission denied"), std::string::npos) << saved.reason;
     EXPECT_NE(saved.reason.find(lock), std::string::npos) << saved.reason;
     EXPECT_EQ(pauses, 0);
-    EXPECT_EQ(RecordStore({record, {}}).Load().Score, 300);
+    EXPECT_EQ(RecordFilesUnderLock({record, {}}).Load().Score, 300);
     struct stat st {};
     ASSERT_EQ(lstat(lock.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, uid_t(65534)) << "the other user's file was replaced";

@@ -2,7 +2,7 @@
 //   record_writer FILE NAME SCORE          saves as the game does: under the lock, if higher
 //   record_writer FILE NAME SCORE HOLD_MS  takes the lock, prints "locked", holds it for
 //                                          HOLD_MS, then writes the record and lets go
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: record_writer FILE NAME SCORE [HOLD_MS]\n");
         return 2;
     }
-    RecordStore store({argv[1], {}});
+    RecordFilesUnderLock store({argv[1], {}});
     const double score = std::atof(argv[3]);
     if (argc == 4) {
         HighScoreSave saved = store.SaveIfHigher(argv[2], score);

@@ -3,7 +3,7 @@
 // the player is told.
 #include "FakePlatform.h"
 #include "LockIsFree.h"
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +110,7 @@ protected:
     QString path = dir.filePath("HighScore.txt");
     FakePlatform fake;
     PromptDialogs dialogs;
-    RecordStore store{{path.toStdString(), {}}};
+    RecordFilesUnderLock store{{path.toStdString(), {}}};
     std::unique_ptr<Form1> form;
 };
 
@@ -273,7 +273,7 @@ TEST_F(OtherNamespaceTest, ALiveHolderThereIsWaitedForNeverTakenOver)
     const pid_t other = start({RECORD_WRITER_PATH, path, "Zed", "10", "1500"}, true);
     ASSERT_GT(other, 0) << "the other window did not take the lock";
     int pauses = 0;
-    RecordStore store({path, {}}, HighScoreFile(), [&](int millis) {
+    RecordFilesUnderLock store({path, {}}, HighScoreFile(), [&](int millis) {
         ++pauses;
         usleep(useconds_t(millis) * 1000);
     });

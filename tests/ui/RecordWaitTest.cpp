@@ -7,7 +7,7 @@
 #include "Layout.h"
 #include "MainWindow.h"
 #include "QtSeams.h"
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -114,7 +114,7 @@ void RecordWaitTest::theWindowStaysLiveAndDeafWhileASaveWaitsForTheLock()
     FakePlatform fake;
     QtTextMeasure text{WindowFont()};
     QtSaveWait wait;
-    RecordStore store({record, {}}, HighScoreFile(), [&](int millis) { wait.Pause(millis); });
+    RecordFilesUnderLock store({record, {}}, HighScoreFile(), [&](int millis) { wait.Pause(millis); });
     Form1 form(Platform{fake.random, fake.dialogs, fake.sound, fake.clock, text, fake.rollSoundLocation,
                         fake.programEnd, store});
     MainWindow window(form);

@@ -1,4 +1,4 @@
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 #include "../RemovedByBytes.h"
 #include "LockIsFree.h"
 
@@ -29,7 +29,7 @@
 
 namespace {
 
-class RecordStoreTest : public testing::Test {
+class RecordFilesUnderLockTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
@@ -77,10 +77,10 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(RecordStoreTest, ARecordBesideTheProgramCountsBeforeAndAfterTheFirstSave)
+TEST_F(RecordFilesUnderLockTest, ARecordBesideTheProgramCountsBeforeAndAfterTheFirstSave)
 {
     put(at("program/HighScore.txt"), "\"Bob\",300\r\n");
-    RecordStore store(installed());
+    RecordFilesUnderLock store(installed());
     EXPECT_EQ(store.Path(), at("data/pentaro/HighScore.txt"));
 
     HighScoreRecord before = store.Load();
@@ -98,7 +98,7 @@ TEST_F(RecordStoreTest, ARecordBesideTheProgramCountsBeforeAndAfterTheFirstSave)
     EXPECT_TRUE(LockIsFree(at("data/pentaro/HighScore.txt.lock")));
 }
 
-TEST_F(RecordStoreTest, TheHighestRecordOfBothPlacesCountsAndATieGoesToThePlaceInUse)
+TEST_F(RecordFilesUnderLockTest, TheHighestRecordOfBothPlacesCountsAndATieGoesToThePlaceInUse)
 {
     struct Case {
         QByteArray inUse, other;
@@ -117,13 +117,13 @@ TEST_F(RecordStoreTest, TheHighestRecordOfBothPlacesCountsAndATieGoesToThePlaceI
         if (c.inUse != "<missing>")
             put(at("data/pentaro/HighScore.txt"), c.inUse);
         put(at("program/HighScore.txt"), c.other);
-        HighScoreRecord record = RecordStore(installed()).Load();
+        HighScoreRecord record = RecordFilesUnderLock(installed()).Load();
         EXPECT_EQ(record.Name, c.name);
         EXPECT_EQ(record.Score, c.score);
     }
 }
 
-TEST_F(RecordStoreTest, ARecordAtLeastAsHighOnDiskStays)
+TEST_F(RecordFilesUnderLockTest, ARecordAtLeastAsHighOnDiskStays)
 {
     struct Case {
         double onDisk;
@@ -139,7 +139,7 @@ TEST_F(RecordStoreTest, ARecordAtLeastAsHighOnDiskStays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.onDisk);
         put(at("HighScore.txt"), "\"Zed\"," + QByteArray::number(c.onDisk) + "\r\n");
-        RecordStore store(here());
+        RecordFilesUnderLock store(here());
         HighScoreSave saved = store.SaveIfHigher("Ann", c.score);
         EXPECT_EQ(saved.outcome, c.outcome) << saved.reason;
         if (c.outcome == HighScoreSave::Outcome::Superseded) {
@@ -150,7 +150,7 @@ TEST_F(RecordStoreTest, ARecordAtLeastAsHighOnDiskStays)
     }
 }
 
-TEST_F(RecordStoreTest, ARecordThatCannotBeReadIsNeverReplaced)
+TEST_F(RecordFilesUnderLockTest, ARecordThatCannotBeReadIsNeverReplaced)
 {
     // A link and a folder stand for every record there that cannot be read;
     // the reader's own tests go through the system's reasons one by one.
@@ -170,7 +170,7 @@ TEST_F(RecordStoreTest, ARecordThatCannotBeReadIsNeverReplaced)
         unlink(at("HighScore.txt").c_str());
         rmdir(at("HighScore.txt").c_str());
         c.make();
-        RecordStore store(here());
+        RecordFilesUnderLock store(here());
         HighScoreRecord record = store.Load();
         ASSERT_TRUE(record.Unreadable);
         EXPECT_NE(record.Unreadable->find(at("HighScore.txt")), std::string::npos) << *record.Unreadable;
@@ -186,7 +186,7 @@ TEST_F(RecordStoreTest, ARecordThatCannotBeReadIsNeverReplaced)
 }
 
 // Another user plants a link to the player's file in a shared, sticky folder.
-TEST_F(RecordStoreTest, ALinkPlantedByAnotherUserInASharedFolderIsRefused)
+TEST_F(RecordFilesUnderLockTest, ALinkPlantedByAnotherUserInASharedFolderIsRefused)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "SKIPPED: planting a link as another user needs root, and this test runs as uid " << geteuid();
@@ -211,7 +211,7 @@ TEST_F(RecordStoreTest, ALinkPlantedByAnotherUserInASharedFolderIsRefused)
     ASSERT_EQ(lstat((shared + "/HighScore.txt").c_str(), &st), 0);
     ASSERT_EQ(st.st_uid, other);
 
-    RecordStore store({shared + "/HighScore.txt", {}});
+    RecordFilesUnderLock store({shared + "/HighScore.txt", {}});
     EXPECT_TRUE(store.Load().Unreadable);
     HighScoreSave saved = store.SaveIfHigher("Ann", 100);
     EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
@@ -220,11 +220,11 @@ TEST_F(RecordStoreTest, ALinkPlantedByAnotherUserInASharedFolderIsRefused)
     EXPECT_EQ(entries(shared), (QStringList{"HighScore.txt", "HighScore.txt.lock"}));
 }
 
-TEST_F(RecordStoreTest, AFolderNameThatIsNotUtf8IsKeptByteForByte)
+TEST_F(RecordFilesUnderLockTest, AFolderNameThatIsNotUtf8IsKeptByteForByte)
 {
     const std::string folder = at("caf\xE9"), record = folder + "/HighScore.txt";
     const RemovedByBytes cleanup{folder};
-    RecordStore store({record, {}});
+    RecordFilesUnderLock store({record, {}});
     HighScoreSave saved = store.SaveIfHigher("Ann", 250);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
     EXPECT_EQ(bytes(record), "\"Ann\",250\r\n");
@@ -239,7 +239,7 @@ TEST_F(RecordStoreTest, AFolderNameThatIsNotUtf8IsKeptByteForByte)
     EXPECT_EQ(names, std::vector<std::string>{"caf\xE9"}) << "no second folder with a look-alike name";
 }
 
-TEST_F(RecordStoreTest, EveryLockFailureNamesItsRealCause)
+TEST_F(RecordFilesUnderLockTest, EveryLockFailureNamesItsRealCause)
 {
     put(at("HighScore.txt"), "\"Bob\",300\r\n");
     const std::string longName = at(std::string(252, 'n')); // the record fits in 255 bytes, its lock does not
@@ -277,7 +277,7 @@ TEST_F(RecordStoreTest, EveryLockFailureNamesItsRealCause)
         unlink(at("HighScore.txt.lock").c_str());
         c.make();
         int pauses = 0;
-        RecordStore store({c.record, {}}, HighScoreFile(), [&](int) { ++pauses; });
+        RecordFilesUnderLock store({c.record, {}}, HighScoreFile(), [&](int) { ++pauses; });
         HighScoreSave saved = store.SaveIfHigher("Ann", 400);
         EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
         EXPECT_NE(saved.reason.find(c.reason), std::string::npos) << saved.reason;
@@ -292,7 +292,7 @@ TEST_F(RecordStoreTest, EveryLockFailureNamesItsRealCause)
 // kernel's lock on it: one left by a killed save is taken at once, even when
 // it names a live process of the game (a game in a fresh process namespace
 // is process 1 every time, and earlier releases wrote their process id there).
-TEST_F(RecordStoreTest, ALockFileHeldByNoOneIsTakenAtOnceWhateverItSays)
+TEST_F(RecordFilesUnderLockTest, ALockFileHeldByNoOneIsTakenAtOnceWhateverItSays)
 {
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
@@ -313,7 +313,7 @@ TEST_F(RecordStoreTest, ALockFileHeldByNoOneIsTakenAtOnceWhateverItSays)
         SCOPED_TRACE(c.what);
         put(at("HighScore.txt"), "\"Bob\",300\r\n");
         int pauses = 0;
-        RecordStore counted(here(), HighScoreFile(), [&](int) { ++pauses; });
+        RecordFilesUnderLock counted(here(), HighScoreFile(), [&](int) { ++pauses; });
         put(*counted.LockPath(), c.text);
         age(*counted.LockPath(), c.ageMillis);
         HighScoreSave saved = counted.SaveIfHigher("Ann", 400);
@@ -327,7 +327,7 @@ TEST_F(RecordStoreTest, ALockFileHeldByNoOneIsTakenAtOnceWhateverItSays)
 // A holder in another process: waited for while it holds the kernel's lock,
 // whoever took it (the game, or Qt's QLockFile, which takes the same lock);
 // a holder that never lets go ends the wait at its limit, with the reason.
-TEST_F(RecordStoreTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
+TEST_F(RecordFilesUnderLockTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
 {
     using Hold = std::function<bool(const std::string& lock)>; // holds it until the child is told to let go
     const Hold byFlock = [](const std::string& lock) {
@@ -353,7 +353,7 @@ TEST_F(RecordStoreTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put(at("HighScore.txt"), "\"Bob\",300\r\n");
-        const std::string lock = *RecordStore(here()).LockPath();
+        const std::string lock = *RecordFilesUnderLock(here()).LockPath();
         unlink(lock.c_str());
         int ready[2], go[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -373,7 +373,7 @@ TEST_F(RecordStoreTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
         close(ready[0]);
 
         int pauses = 0;
-        RecordStore counted(
+        RecordFilesUnderLock counted(
             here(), HighScoreFile(),
             [&](int millis) {
                 // The holder lets go (and ends) at the third pause.
@@ -407,28 +407,28 @@ TEST_F(RecordStoreTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAtItsLimit)
 
 // A save that fails while the store holds the lock: failed, with the
 // system's reason, the old record whole, and the lock free for the next save.
-TEST_F(RecordStoreTest, ASaveThatFailsUnderTheLockLetsGoOfIt)
+TEST_F(RecordFilesUnderLockTest, ASaveThatFailsUnderTheLockLetsGoOfIt)
 {
     put(at("HighScore.txt"), "\"Bob\",300\r\n");
     SystemCalls full = SystemCalls::Real();
     full.write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
-    HighScoreSave saved = RecordStore(here(), HighScoreFile(full)).SaveIfHigher("Ann", 400);
+    HighScoreSave saved = RecordFilesUnderLock(here(), HighScoreFile(full)).SaveIfHigher("Ann", 400);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
     EXPECT_NE(saved.reason.find("No space left on device"), std::string::npos) << saved.reason;
     EXPECT_EQ(bytes(at("HighScore.txt")), "\"Bob\",300\r\n");
     EXPECT_TRUE(LockIsFree(at("HighScore.txt.lock")));
 
     int pauses = 0;
-    saved = RecordStore(here(), HighScoreFile(), [&](int) { ++pauses; }).SaveIfHigher("Ann", 400);
+    saved = RecordFilesUnderLock(here(), HighScoreFile(), [&](int) { ++pauses; }).SaveIfHigher("Ann", 400);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
 }
 
-TEST_F(RecordStoreTest, ASaveRemovesTheLeftoversOfKilledSavesAndOnlyThose)
+TEST_F(RecordFilesUnderLockTest, ASaveRemovesTheLeftoversOfKilledSavesAndOnlyThose)
 {
     put(at("HighScore.txt"), "\"Bob\",300\r\n");
-    RecordStore store(here());
+    RecordFilesUnderLock store(here());
     for (const char* left : {"HighScore.txt.k3Xq9Z", "HighScore.txt.AAAAAA"})
         put(at(left), "\"Eve\",999\r\n");
     put(at("HighScore.txt.lock"), ""); // left by a killed save: it stays, as every lock does
@@ -445,7 +445,7 @@ TEST_F(RecordStoreTest, ASaveRemovesTheLeftoversOfKilledSavesAndOnlyThose)
     EXPECT_EQ(store.Load().Name, "Bob");
 
     int pauses = 0;
-    RecordStore counted(here(), HighScoreFile(), [&](int) { ++pauses; });
+    RecordFilesUnderLock counted(here(), HighScoreFile(), [&](int) { ++pauses; });
     HighScoreSave saved = counted.SaveIfHigher("Ann", 400);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
     EXPECT_EQ(pauses, 0) << "waited on a lock left by a killed save";
@@ -460,7 +460,7 @@ TEST_F(RecordStoreTest, ASaveRemovesTheLeftoversOfKilledSavesAndOnlyThose)
 
 // A file named like a killed save's, but another user's (in a folder others
 // may write): not the game's to remove.
-TEST_F(RecordStoreTest, AnotherUsersFileNamedLikeALeftoverIsLeftAlone)
+TEST_F(RecordFilesUnderLockTest, AnotherUsersFileNamedLikeALeftoverIsLeftAlone)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "SKIPPED: a file of another user's needs root to make; this test runs as uid " << geteuid()
@@ -469,18 +469,18 @@ TEST_F(RecordStoreTest, AnotherUsersFileNamedLikeALeftoverIsLeftAlone)
     put(at("HighScore.txt.Other1"), "another user's");
     ASSERT_EQ(chown(at("HighScore.txt.Other1").c_str(), 65534, 65534), 0);
     put(at("HighScore.txt.Mine01"), "\"Eve\",999\r\n");
-    HighScoreSave saved = RecordStore(here()).SaveIfHigher("Ann", 400);
+    HighScoreSave saved = RecordFilesUnderLock(here()).SaveIfHigher("Ann", 400);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
     EXPECT_EQ(bytes(at("HighScore.txt.Other1")), "another user's");
     EXPECT_EQ(entries(dir.path().toStdString()),
               (QStringList{"HighScore.txt", "HighScore.txt.Other1", "HighScore.txt.lock"}));
 }
 
-TEST_F(RecordStoreTest, ADataFolderThatCannotBeCreatedIsNamedAndTheOldRecordStays)
+TEST_F(RecordFilesUnderLockTest, ADataFolderThatCannotBeCreatedIsNamedAndTheOldRecordStays)
 {
     put(at("program/HighScore.txt"), "\"Bob\",300\r\n");
     put(at("data"), "a file where the data folder's parent should be");
-    RecordStore store(installed());
+    RecordFilesUnderLock store(installed());
 
     HighScoreSave saved = store.SaveIfHigher("Ann", 400);
 

@@ -1,6 +1,7 @@
 #pragma once
-// The record as the game keeps it: one file, chosen at start, replaced only
-// under a lock and only by a higher score, so that two windows finishing
+// The record as the game keeps it on disk: read from every file this copy
+// may have saved to, written to the one chosen at start, replaced only under
+// the record's lock and only by a higher score, so that two windows finishing
 // games at once never lose the better record.
 
 #include "HighScoreFile.h"
@@ -8,11 +9,12 @@
 #include "RecordLock.h"
 #include "Seams.h"
 
-class RecordStore : public HighScoreStore {
+class RecordFilesUnderLock : public RecordKeeper {
 public:
     // lockLongestWait: how long a save waits for another window's lock.
-    explicit RecordStore(RecordLocation location, HighScoreFile file = HighScoreFile(), RecordLock::Pause pause = {},
-                         std::chrono::milliseconds lockLongestWait = Durations::RecordLockLongestWait);
+    explicit RecordFilesUnderLock(RecordLocation location, HighScoreFile file = HighScoreFile(),
+                                  RecordLock::Pause pause = {},
+                                  std::chrono::milliseconds lockLongestWait = Durations::RecordLockLongestWait);
 
     std::optional<std::string> Path() const override;
     // The highest record of every place this copy may have saved to; a tie

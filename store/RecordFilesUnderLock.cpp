@@ -1,4 +1,4 @@
-#include "RecordStore.h"
+#include "RecordFilesUnderLock.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -8,23 +8,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-RecordStore::RecordStore(RecordLocation location, HighScoreFile file, RecordLock::Pause pause,
-                         std::chrono::milliseconds lockLongestWait)
+RecordFilesUnderLock::RecordFilesUnderLock(RecordLocation location, HighScoreFile file, RecordLock::Pause pause,
+                                           std::chrono::milliseconds lockLongestWait)
     : location_(std::move(location)), file_(std::move(file)), pause_(std::move(pause)),
       lockLongestWait_(lockLongestWait)
 {
 }
 
-std::optional<std::string> RecordStore::Path() const { return location_.path; }
+std::optional<std::string> RecordFilesUnderLock::Path() const { return location_.path; }
 
-std::optional<std::string> RecordStore::LockPath() const
+std::optional<std::string> RecordFilesUnderLock::LockPath() const
 {
     if (!location_.path)
         return std::nullopt;
     return *location_.path + ".lock";
 }
 
-HighScoreRecord RecordStore::Load()
+HighScoreRecord RecordFilesUnderLock::Load()
 {
     HighScoreRecord best = location_.path ? file_.Load(*location_.path) : HighScoreRecord();
     for (const std::string& other : location_.others) {
@@ -41,7 +41,7 @@ HighScoreRecord RecordStore::Load()
 
 // Temporary files of saves killed before their rename. Only while the lock
 // is held: then no save of the game is writing one.
-void RecordStore::removeLeftovers(const std::string& record) const
+void RecordFilesUnderLock::removeLeftovers(const std::string& record) const
 {
     const std::string folder = FolderOf(record);
     DIR* dir = opendir(folder.c_str());
@@ -57,7 +57,7 @@ void RecordStore::removeLeftovers(const std::string& record) const
     closedir(dir);
 }
 
-HighScoreSave RecordStore::SaveIfHigher(const std::string& name, double score)
+HighScoreSave RecordFilesUnderLock::SaveIfHigher(const std::string& name, double score)
 {
     if (!location_.path)
         return HighScoreSave::Failed(NoPlaceForTheRecord);
