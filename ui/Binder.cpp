@@ -49,6 +49,11 @@ void InputBinder::run(void (Form1::*handler)())
     if (!form_.InputBlocked())
         (form_.*handler)();
     window_.refresh();
+    // The player closed the window while the dice moved: now they are still.
+    if (closeAfterRoll_ && !form_.InputBlocked()) {
+        closeAfterRoll_ = false;
+        window_.close();
+    }
 }
 
 void InputBinder::toggled(ToggleButton& element, bool checked, QPushButton* button, bool onSheet)
@@ -187,8 +192,15 @@ bool InputBinder::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
-    // Closing from the window manager is input too; the game's own End() closes still.
-    case QEvent::Close: return event->spontaneous();
+    // The window manager's close cannot end the program in the middle of a
+    // roll's handler, and is not lost either: the window closes as soon as
+    // the dice stop. During a save's wait it is dropped like any input. The
+    // game's own End() closes still.
+    case QEvent::Close:
+        if (!event->spontaneous())
+            return false;
+        closeAfterRoll_ = closeAfterRoll_ || form_.Rolling();
+        return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

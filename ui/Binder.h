@@ -6,6 +6,8 @@
 // widget, and any signal that still arrives (an assistive tool's Toggle, say)
 // is ignored: the next refresh() puts the widget back as the model says.
 // Dropping beats queueing: a click queued behind a roll would roll again.
+// The one exception is the window manager's close during a roll, which ends
+// the game as soon as the dice stop.
 // It also gives the frequent presses single keys: 1 to 5 hold, R rolls, S
 // sets the score, Return and Enter press Roll or Set Score in focus; and the
 // score sheet its own (SheetKeys.h).
@@ -43,4 +45,5 @@ private:
     Form1& form_;
     MainWindow& window_;
     bool lastInputByKey_ = false; // the press now being handled came from the keyboard
+    bool closeAfterRoll_ = false; // the window manager's close came while the dice moved
 };

@@ -1,6 +1,7 @@
 // A save that waits for another window's lock: the window keeps painting and
-// shows that it is busy, and every input meanwhile is dropped as during a
-// roll, the window manager's close and F2 included.
+// shows that it is busy, and every input meanwhile is dropped, the window
+// manager's close and F2 included (a close during a roll, by contrast, ends
+// the game as the dice stop: CloseDuringRollTest).
 #include "Binder.h"
 #include "FakePlatform.h"
 #include "Form1.h"
@@ -8,12 +9,11 @@
 #include "MainWindow.h"
 #include "QtSeams.h"
 #include "RecordFilesUnderLock.h"
+#include "WindowManagerClose.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QtTest>
-
-#include <xcb/xcb.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,34 +41,6 @@ pid_t StartRival(const std::string& record, int holdMillis)
         pid = -1;
     close(ready[0]);
     return pid;
-}
-
-xcb_atom_t Atom(xcb_connection_t* x, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(strlen(name)), name),
-                                                           nullptr);
-    xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
-// What a window manager sends when the player closes the window.
-bool SendWindowManagerClose(QWidget& window)
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return false;
-    xcb_connection_t* x = x11->connection();
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(window.winId());
-    message.type = Atom(x, "WM_PROTOCOLS");
-    message.data.data32[0] = Atom(x, "WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(x, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(x);
-    return true;
 }
 
 // Counts paints of the window and the window manager's close requests.
