@@ -1,4 +1,5 @@
 #include "HighScoreFile.h"
+#include "AnotherUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -369,24 +370,23 @@ TEST_F(HighScoreFileTest, ThePlayersRecordKeepsItsReadAndWriteBitsOnly)
 // player's, with the player's own mode.
 TEST_F(HighScoreFileTest, ARecordPlantedByAnotherUserLendsTheNewOneNoMode)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "SKIPPED: planting a file as another user needs root; this test runs as uid " << geteuid();
-    const uid_t other = 65534;
     const std::string shared = path("shared"), record = shared + "/HighScore.txt";
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-    for (const mode_t planted : {mode_t(0666), mode_t(06777)}) {
+    ASSERT_EQ(chmod(dir.path().toUtf8().constData(), 0755), 0);
+    for (const char* planted : {"0666", "6777"}) {
         SCOPED_TRACE(planted);
         unlink(record.c_str());
-        {
-            QFile file(QString::fromStdString(record));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("\"Eve\",1\r\n");
-        }
-        ASSERT_EQ(chown(record.c_str(), other, other), 0);
-        ASSERT_EQ(chmod(record.c_str(), planted), 0);
-        ASSERT_EQ(store.Save(record, "Ann", 400), std::nullopt);
+        const AnotherUserRun run = RunAsAnotherUser("printf '\"Eve\",1\\r\\n' > " + ShellQuoted(record) + " && chmod " +
+                                                    planted + " " + ShellQuoted(record));
+        if (run.unavailable)
+            GTEST_SKIP() << "SKIPPED: no other user to plant the record as: " << *run.unavailable;
+        ASSERT_TRUE(run.done) << "the other user could not plant the record";
         struct stat st {};
+        ASSERT_EQ(lstat(record.c_str(), &st), 0);
+        ASSERT_NE(st.st_uid, geteuid());
+        ASSERT_EQ(st.st_mode & 07777, mode_t(std::stoi(planted, nullptr, 8)));
+        ASSERT_EQ(store.Save(record, "Ann", 400), std::nullopt);
         ASSERT_EQ(lstat(record.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, geteuid());
         EXPECT_EQ(st.st_mode & 07777, 0666 & ~umaskNow());

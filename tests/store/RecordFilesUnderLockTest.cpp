@@ -1,5 +1,6 @@
 #include "RecordFilesUnderLock.h"
 #include "../RemovedByBytes.h"
+#include "AnotherUser.h"
 #include "LockIsFree.h"
 
 #include <QDir>
@@ -188,28 +189,19 @@ TEST_F(RecordFilesUnderLockTest, ARecordThatCannotBeReadIsNeverReplaced)
 // Another user plants a link to the player's file in a shared, sticky folder.
 TEST_F(RecordFilesUnderLockTest, ALinkPlantedByAnotherUserInASharedFolderIsRefused)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "SKIPPED: planting a link as another user needs root, and this test runs as uid " << geteuid();
     const std::string shared = at("shared"), victim = at("victim");
     put(victim, "\"Bob\",900\r\n");
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
     ASSERT_EQ(chmod(dir.path().toUtf8().constData(), 0755), 0);
-    const uid_t other = 65534;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (setgid(other) != 0 || setuid(other) != 0)
-            _exit(77);
-        _exit(symlink(victim.c_str(), (shared + "/HighScore.txt").c_str()) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "SKIPPED: this system does not let the test become uid " << other;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user could not plant the link";
+    const AnotherUserRun planted = RunAsAnotherUser("ln -s " + ShellQuoted(victim) + " " +
+                                                    ShellQuoted(shared + "/HighScore.txt"));
+    if (planted.unavailable)
+        GTEST_SKIP() << "SKIPPED: no other user to plant the link as: " << *planted.unavailable;
+    ASSERT_TRUE(planted.done) << "the other user could not plant the link";
     struct stat st {};
     ASSERT_EQ(lstat((shared + "/HighScore.txt").c_str(), &st), 0);
-    ASSERT_EQ(st.st_uid, other);
+    ASSERT_NE(st.st_uid, geteuid());
 
     RecordFilesUnderLock store({shared + "/HighScore.txt", {}});
     EXPECT_TRUE(store.Load().Unreadable);
@@ -462,18 +454,28 @@ TEST_F(RecordFilesUnderLockTest, ASaveRemovesTheLeftoversOfKilledSavesAndOnlyTho
 // may write): not the game's to remove.
 TEST_F(RecordFilesUnderLockTest, AnotherUsersFileNamedLikeALeftoverIsLeftAlone)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "SKIPPED: a file of another user's needs root to make; this test runs as uid " << geteuid()
-                     << ", so the check that a save leaves such a file alone did not run";
-    put(at("HighScore.txt"), "\"Bob\",300\r\n");
-    put(at("HighScore.txt.Other1"), "another user's");
-    ASSERT_EQ(chown(at("HighScore.txt.Other1").c_str(), 65534, 65534), 0);
-    put(at("HighScore.txt.Mine01"), "\"Eve\",999\r\n");
-    HighScoreSave saved = RecordFilesUnderLock(here()).SaveIfHigher("Ann", 400);
+    // A folder others may write, not sticky: nothing but the store's own
+    // check keeps the player's save from removing the other user's file.
+    const std::string shared = at("shared"), theirs = shared + "/HighScore.txt.Other1";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.path().toUtf8().constData(), 0755), 0);
+    put(shared + "/HighScore.txt", "\"Bob\",300\r\n");
+    put(shared + "/HighScore.txt.Mine01", "\"Eve\",999\r\n");
+    const AnotherUserRun planted = RunAsAnotherUser("printf 'another user' > " + ShellQuoted(theirs));
+    if (planted.unavailable)
+        GTEST_SKIP() << "SKIPPED: no other user to leave a file as, so the check that a save leaves such a file "
+                        "alone did not run: "
+                     << *planted.unavailable;
+    ASSERT_TRUE(planted.done) << "the other user could not leave its file";
+    struct stat st {};
+    ASSERT_EQ(lstat(theirs.c_str(), &st), 0);
+    ASSERT_NE(st.st_uid, geteuid());
+
+    HighScoreSave saved = RecordFilesUnderLock({shared + "/HighScore.txt", {}}).SaveIfHigher("Ann", 400);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
-    EXPECT_EQ(bytes(at("HighScore.txt.Other1")), "another user's");
-    EXPECT_EQ(entries(dir.path().toStdString()),
-              (QStringList{"HighScore.txt", "HighScore.txt.Other1", "HighScore.txt.lock"}));
+    EXPECT_EQ(bytes(theirs), "another user");
+    EXPECT_EQ(entries(shared), (QStringList{"HighScore.txt", "HighScore.txt.Other1", "HighScore.txt.lock"}));
 }
 
 TEST_F(RecordFilesUnderLockTest, ADataFolderThatCannotBeCreatedIsNamedAndTheOldRecordStays)

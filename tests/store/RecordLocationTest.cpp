@@ -2,6 +2,7 @@
 // root CTest runs this under setpriv without the permission overrides; a
 // read-only folder then stops this test as it stops a user.
 #include "RecordLocation.h"
+#include "AnotherUser.h"
 #include "RecordFilesUnderLock.h"
 #include "SystemCalls.h"
 
@@ -293,17 +294,19 @@ TEST_F(RecordLocationTest, PermissionsThatStopTheGameAreNamed)
 // lock goes: it cannot be opened or removed, and the save says so at once.
 TEST_F(RecordLocationTest, AnotherUsersLockInASharedFolderFailsTheSaveAtOnce)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "SKIPPED: giving a file to another user needs root; this test runs as uid " << geteuid();
+    ASSERT_EQ(chmod(root.path().toUtf8().constData(), 0755), 0);
     ASSERT_EQ(chmod(program().c_str(), 01777), 0);
     putRecordBeside();
     const std::string record = program() + "/HighScore.txt", lock = record + ".lock";
-    {
-        QFile planted(QString::fromStdString(lock));
-        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
-    }
-    ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
-    ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
+    const AnotherUserRun planted = RunAsAnotherUser(": > " + ShellQuoted(lock) + " && chmod 0644 " + ShellQuoted(lock));
+    if (planted.unavailable)
+        GTEST_SKIP() << "SKIPPED: no other user to plant the lock as: " << *planted.unavailable;
+    ASSERT_TRUE(planted.done) << "the other user could not plant the lock";
+    struct stat st {};
+    ASSERT_EQ(lstat(lock.c_str(), &st), 0);
+    const uid_t other = st.st_uid;
+    ASSERT_NE(other, geteuid());
+
     int pauses = 0;
     HighScoreSave saved = RecordFilesUnderLock({record, {}}, HighScoreFile(), [&](int) {
                               ++pauses;
@@ -313,9 +316,8 @@ TEST_F(RecordLocationTest, AnotherUsersLockInASharedFolderFailsTheSaveAtOnce)
     EXPECT_NE(saved.reason.find(lock), std::string::npos) << saved.reason;
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(RecordFilesUnderLock({record, {}}).Load().Score, 300);
-    struct stat st {};
     ASSERT_EQ(lstat(lock.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, uid_t(65534)) << "the other user's file was replaced";
+    EXPECT_EQ(st.st_uid, other) << "the other user's file was replaced";
 }
 
 } // namespace
