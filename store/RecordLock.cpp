@@ -45,10 +45,11 @@ void nameHolderForEarlierReleases(int fd)
 
 RecordLock::Try RecordLock::tryLock(std::string& why)
 {
-    // O_NONBLOCK only so that a FIFO planted here cannot block the open;
-    // written to, since an exclusive lock over NFS needs a descriptor open
-    // for writing. The player's alone: no one else need open it.
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    // O_NONBLOCK only so that a FIFO planted here cannot block the open
+    // (it leaves flock as it is), O_NOCTTY so that a terminal cannot become
+    // the game's; written to, since an exclusive lock over NFS needs a
+    // descriptor open for writing. The player's alone: no one else need open it.
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
         why = refusal(path_, errno);
         return Try::Failed;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -288,7 +289,12 @@ TEST_F(RecordFilesUnderLockTest, ALockFileHeldByNoOneIsTakenAtOnceWhateverItSays
 {
     char host[256] = {};
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-    const std::string self = std::to_string(getpid()) + "\npentaro\n" + host + "\n";
+    // This very process, by the name the kernel gives it: a lock read by its
+    // text would take it for a live holder.
+    std::string program;
+    std::getline(std::ifstream("/proc/self/comm"), program);
+    ASSERT_FALSE(program.empty());
+    const std::string self = std::to_string(getpid()) + "\n" + program + "\n" + host + "\n";
     struct Case {
         const char* what;
         QByteArray text;
