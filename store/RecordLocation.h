@@ -19,7 +19,8 @@ struct RecordLocation {
 // What a save says when there is no place for the record.
 inline constexpr const char* NoPlaceForTheRecord =
     "the game has no folder to keep it in: the program's folder cannot be used, and there is no data folder, "
-    "since neither XDG_DATA_HOME, HOME nor the password database names an absolute folder";
+    "since neither XDG_DATA_HOME, HOME nor the password database names an absolute folder short enough for the "
+    "system to name";
 
 // Decided once, at start. programFolder holds the executable; portable tells
 // that the game's files lie beside it (no installed tree around it);

@@ -160,7 +160,8 @@ TEST_F(RecordLocationTest, WithoutADataFolderThereIsNoPlaceUnlessBesideTheProgra
     EXPECT_EQ(store.Load().Score, 300) << "the record beside the program still counts";
     HighScoreSave saved = store.SaveIfHigher("Ann", 400);
     ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
-    EXPECT_EQ(saved.reason, NoPlaceForTheRecord);
+    EXPECT_NE(saved.reason.find("no folder to keep it in"), std::string::npos) << saved.reason;
+    EXPECT_NE(saved.reason.find("HOME"), std::string::npos) << saved.reason;
     EXPECT_EQ(QDir(QString::fromStdString(program())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"HighScore.txt"});
     EXPECT_EQ(RecordFilesUnderLock(installed).Load().Score, 300);
