@@ -33,6 +33,11 @@ protected:
     }
     void TearDown() override { chmod(program().c_str(), 0755); } // so the folder can go
 
+    // Ann's 400 saved to the record, counting the pauses of its wait for the lock.
+    static HighScoreSave saveCountingPauses(const std::string& record, int& pauses)
+    {
+        return RecordFilesUnderLock({record, {}}, HighScoreFile(), [&](int) { ++pauses; }).SaveIfHigher("Ann", 400);
+    }
     std::string program() const { return root.filePath("program").toStdString(); }
     std::string data() const { return root.filePath("home/.local/share/pentaro").toStdString(); }
 
@@ -280,9 +285,7 @@ TEST_F(RecordLocationTest, PermissionsThatStopTheGameAreNamed)
         }
         makeReadOnly(program());
         int pauses = 0;
-        HighScoreSave saved = RecordFilesUnderLock({record, {}}, HighScoreFile(), [&](int) {
-                                  ++pauses;
-                              }).SaveIfHigher("Ann", 400);
+        HighScoreSave saved = saveCountingPauses(record, pauses);
         EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
         EXPECT_NE(saved.reason.find("Permission denied"), std::string::npos) << saved.reason;
         EXPECT_EQ(saved.reason.find("another window"), std::string::npos) << saved.reason;
@@ -309,9 +312,7 @@ TEST_F(RecordLocationTest, AnotherUsersLockInASharedFolderFailsTheSaveAtOnce)
     ASSERT_NE(other, geteuid());
 
     int pauses = 0;
-    HighScoreSave saved = RecordFilesUnderLock({record, {}}, HighScoreFile(), [&](int) {
-                              ++pauses;
-                          }).SaveIfHigher("Ann", 400);
+    HighScoreSave saved = saveCountingPauses(record, pauses);
     EXPECT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
     EXPECT_NE(saved.reason.find("Permission denied"), std::string::npos) << saved.reason;
     EXPECT_NE(saved.reason.find(lock), std::string::npos) << saved.reason;
