@@ -15,7 +15,6 @@
 namespace {
 
 constexpr char TemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t TemporarySuffix = 6;
 
 HighScoreRecord unreadable(const std::string& path, const std::string& why)
 {
@@ -29,7 +28,7 @@ std::string randomName(const std::string& path)
     static std::mt19937 pick(std::random_device{}());
     std::uniform_int_distribution<std::size_t> letter(0, sizeof TemporaryLetters - 2);
     std::string name = path + '.';
-    for (std::size_t i = 0; i < TemporarySuffix; ++i)
+    for (std::size_t i = 0; i < HighScoreFile::TemporarySuffix; ++i)
         name += TemporaryLetters[letter(pick)];
     return name;
 }

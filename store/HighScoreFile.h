@@ -25,6 +25,7 @@ public:
     std::optional<std::string> Save(const std::string& path, const std::string& name, double score) const;
 
     // The temporary files a save makes beside path: path + "." + six letters or digits.
+    static constexpr std::size_t TemporarySuffix = 6;
     static bool IsTemporaryName(const std::string& path, const std::string& candidate);
 
 private:

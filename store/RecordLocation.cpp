@@ -1,5 +1,7 @@
 #include "RecordLocation.h"
 
+#include "HighScoreFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -63,7 +65,9 @@ RecordLocation ChooseRecordLocation(const std::string& programFolder, bool porta
     const std::string beside = programFolder + RecordName;
     const bool besideIsSafe = nameable(beside) && RecordFolderIsThePlayers(programFolder);
     std::optional<std::string> inData;
-    if (dataFolder && nameable(*dataFolder + RecordName))
+    // A save there names its temporary file, the longest name it makes
+    // (beside the program the probe, longer still, has seen to that).
+    if (dataFolder && nameable(*dataFolder + RecordName + "." + std::string(HighScoreFile::TemporarySuffix, 'X')))
         inData = *dataFolder + RecordName;
     RecordLocation location;
     if (portable && besideIsSafe && RecordFolderIsWritable(programFolder)) {

@@ -177,16 +177,22 @@ TEST_F(RecordLocationTest, WithoutADataFolderThereIsNoPlaceUnlessBesideTheProgra
 // folder takes it. The folder is made one part at a time.
 TEST_F(RecordLocationTest, AProgramFolderTooLongToNameARecordInSavesToTheDataFolder)
 {
-    for (const std::size_t length : {std::size_t(4082), std::size_t(4085), std::size_t(4095)}) {
-        SCOPED_TRACE(length);
+    // A folder of the given length under program(), made one part at a time:
+    // "/" and up to 200 bytes a part, never leaving a single byte for the last one.
+    auto longFolder = [&](std::size_t length) {
         std::string folder = program();
         while (folder.size() < length) {
-            // "/" and up to 200 bytes a part, never leaving a single byte for the last one
             const std::size_t remaining = length - folder.size();
             const std::size_t part = remaining <= 201 ? remaining - 1 : remaining == 202 ? 199 : 200;
             folder += "/" + std::string(part, 'p');
-            ASSERT_TRUE(mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) << SystemReason(errno);
+            if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+                ADD_FAILURE() << SystemReason(errno);
         }
+        return folder;
+    };
+    for (const std::size_t length : {std::size_t(4082), std::size_t(4085), std::size_t(4095)}) {
+        SCOPED_TRACE(length);
+        const std::string folder = longFolder(length);
         ASSERT_EQ(folder.size(), length);
         RecordLocation where = ChooseRecordLocation(folder, true, data());
         EXPECT_EQ(where.path, data() + "/HighScore.txt");
@@ -197,6 +203,20 @@ TEST_F(RecordLocationTest, AProgramFolderTooLongToNameARecordInSavesToTheDataFol
         ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
         EXPECT_EQ(RecordFilesUnderLock(ChooseRecordLocation(folder, true, data())).Load().Score, 400);
         QFile::remove(QString::fromStdString(data() + "/HighScore.txt"));
+    }
+    // A data folder that long is no place either, even where the record's
+    // own name would just fit (4076 to 4081 bytes) but a save's temporary
+    // file beside it would not: the save says there is no place, and writes
+    // nothing.
+    for (const std::size_t length : {std::size_t(4078), std::size_t(4085)}) {
+        SCOPED_TRACE(length);
+        const std::string folder = longFolder(length);
+        RecordLocation where = ChooseRecordLocation(program(), false, folder);
+        EXPECT_EQ(where.path, std::nullopt);
+        HighScoreSave saved = RecordFilesUnderLock(where).SaveIfHigher("Ann", 400);
+        ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
+        EXPECT_NE(saved.reason.find("no folder to keep it in"), std::string::npos) << saved.reason;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/HighScore.txt")));
     }
 }
 
