@@ -115,8 +115,9 @@ void RecordLock::Release()
 {
     if (fd_ < 0)
         return;
-    // Empty again, for earlier releases: an empty lock is one they may take over.
-    (void)ftruncate(fd_, 0);
+    // Empty again, for earlier releases: an empty lock is one they may take
+    // over. Left as it is when that fails: the kernel's lock is what counts.
+    [[maybe_unused]] const int emptied = ftruncate(fd_, 0);
     ::close(fd_); // lets go of the kernel's lock
     fd_ = -1;
 }
