@@ -1,7 +1,10 @@
 #include "CommandLine.h"
 
+#include "Rules.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
+#include <array>
 
 #ifndef PENTARO_VERSION
 #error "the build must define PENTARO_VERSION"
@@ -24,6 +27,15 @@ QString OptionName(const QString& word)
     return word.startsWith(u"--") ? word.mid(2) : word.startsWith(u'-') ? word.mid(1) : QString();
 }
 
+// The rolls of a turn as the help's sentence says them: in words while few.
+std::string RollsPerTurnInWords()
+{
+    constexpr std::array<const char*, 10> Words{"no",   "one", "two",   "three", "four",
+                                                "five", "six", "seven", "eight", "nine"};
+    return RollsPerTurn >= 0 && RollsPerTurn < int(Words.size()) ? Words[std::size_t(RollsPerTurn)]
+                                                                 : std::to_string(RollsPerTurn);
+}
+
 CommandLineOutcome Exit(int code, std::string out, std::string err)
 {
     return CommandLineOutcome{false, code, std::move(out), std::move(err)};
@@ -38,7 +50,9 @@ CommandLineOutcome Refuse(const std::string& why, const std::string& arg)
 std::string UsageText()
 {
     return "Usage: pentaro [-h | --help] [-v | --version] [Qt options such as -platform NAME, -style NAME]\n"
-           "A dice game: roll five dice up to three times a turn and fill the score sheet.\n"
+           "A dice game: roll five dice up to " +
+           RollsPerTurnInWords() +
+           " times a turn and fill the score sheet.\n"
            "\n"
            "  -h, --help     show this help and exit\n"
            "  -v, --version  show the version and exit\n";

@@ -26,7 +26,7 @@ double BonusGain(const Form1& form)
 // choice carries the dice.
 QString WithDiceIfLanding(const Form1& form, SheetChoice choice, const QString& text)
 {
-    if (form.RollsLeft() == 0 && ThirdRollLanding(form) == choice)
+    if (form.RollsLeft() == 0 && LastRollLanding(form) == choice)
         return DiceText(form) + "; " + text;
     return text;
 }
@@ -42,7 +42,7 @@ bool Choosable(const Form1& form, SheetChoice choice)
     return form.StateOf(std::int16_t(choice.row)) != RowState::Scored;
 }
 
-std::optional<SheetChoice> ThirdRollLanding(const Form1& form)
+std::optional<SheetChoice> LastRollLanding(const Form1& form)
 {
     const bool bonusOpen = Choosable(form, BonusChoice);
     if (bonusOpen && BonusGain(form) > 0)

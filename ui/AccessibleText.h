@@ -28,7 +28,7 @@ bool Choosable(const Form1& form, SheetChoice choice);
 
 // Where the focus goes when the last roll leaves Roll shut: the bonus when
 // it pays, else the first open row, else the bonus; none when nothing is open.
-std::optional<SheetChoice> ThirdRollLanding(const Form1& form);
+std::optional<SheetChoice> LastRollLanding(const Form1& form);
 
 // "Dice: 2, 2, 1, 2, 3"; a die never rolled is "blank".
 QString DiceText(const Form1& form);

@@ -3,6 +3,7 @@
 #include "Dice.h"
 #include "ElementsAtStart.h"
 #include "ModelText.h"
+#include "Rules.h"
 #include "Scoring.h"
 
 #include <QtMath>
@@ -37,6 +38,8 @@ constexpr Qt::Alignment CellAlign = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment CaptionRight = Qt::AlignRight | Qt::AlignTop;
 
 QString CategoryCaption(int i) { return ToQString(CategoryCaptions[std::size_t(i)]); }
+// The caption says the rule's threshold; scores are whole, so "> 62" is "at least 63".
+QString UpperBonusCaption() { return QStringLiteral("Bonus (if Sub Total > %1)").arg(UpperBonusThreshold - 1); }
 // Cells drift downwards against their toggles by up to 60 twips.
 constexpr std::array<int, 6> CellTops{2700, 3015, 3330, 3630, 3945, 4260};
 constexpr std::array<int, 6> DieLefts{0, 1230, 1905, 2580, 3255, 3930};
@@ -140,7 +143,7 @@ std::vector<ElementRow> BuildTable()
     t.push_back(Caption("Label5", "Grand Total", 600, 5640, 2565, 555, {24}, CaptionRight));
     t.push_back(Caption("Label4", "Lower Total", 3060, 5160, 840, 195, {}, CaptionRight));
     t.push_back(Caption("Label3", "Upper Total", 1215, 5160, 840, 195, {}, CaptionRight));
-    t.push_back(Caption("Label2", "Bonus (if Sub Total > 62)", 300, 4860, 1755, 195, {}, CaptionRight));
+    t.push_back(Caption("Label2", UpperBonusCaption(), 300, 4860, 1755, 195, {}, CaptionRight));
     t.push_back(Caption("Label1", "Upper Sub Total", 885, 4560, 1170, 195, {}, CaptionRight));
     const QString total = ToQString(ElementsAtStart::TotalCaption);
     t.push_back(Cell("lblTotalScore", total, 3300, 5700, 1305, 495, {24, true, false}, "Grand Total"));

@@ -98,7 +98,7 @@ QWidget* MainWindow::afterRollTarget() const
 {
     if (form_.RollsLeft() > 0)
         return w_.cmdRoll;
-    const std::optional<SheetChoice> choice = ThirdRollLanding(form_);
+    const std::optional<SheetChoice> choice = LastRollLanding(form_);
     return choice ? choiceWidget(*choice) : nullptr;
 }
 

@@ -85,7 +85,8 @@ def play(game):
     before = game.focused()
     game.keys_then_settle("1", "s")
     check(not game.control("Hold die 1").getState().contains(driver.pyatspi.STATE_CHECKED), "1 held a disabled die")
-    check(game.roll_button().name == "Roll [3]", "a key rolled or scored at the start of the turn")
+    name = game.roll_button().name
+    check(name == "Roll [3]", f"Roll reads {name!r} at the start of the turn: a key rolled or scored")
     check(game.focused() == before, "a key on a disabled element moved the focus")
 
     # R rolls from wherever the focus is; the 2 pressed at once arrives during the roll and is dropped.

@@ -4,6 +4,7 @@
 
 #include "ClockSeededRandom.h"
 #include "Form1.h"
+#include "Rules.h"
 
 #include <array>
 #include <deque>
@@ -148,13 +149,14 @@ public:
 };
 
 // Scripts the draws of the next roll so that the dice that are not held end
-// on the given faces (any value for a held die).
+// on the given faces (any value for a held die): a draw for each of them in
+// every frame, the given faces in the last.
 inline void ScriptRoll(FakeRandom& random, const Form1& form, std::array<int, 5> faces)
 {
     int rolled = 0;
     for (int k = 1; k <= 5; ++k)
         rolled += form.chkHold(k).Value() == 0;
-    for (int frame = 1; frame < 10; ++frame)
+    for (int frame = 1; frame < RollFrames; ++frame)
         for (int d = 0; d < rolled; ++d)
             random.script.push_back(0.5);
     for (int k = 1; k <= 5; ++k)

@@ -145,11 +145,15 @@ def play(pid, name, maps):
         fail("rows not found by name: " + ", ".join(missing))
     bonus = find(main, pyatspi.ROLE_CHECK_BOX, name="Bonus Pentaro")
 
+    # Roll counts down the rolls left in its caption; a turn starts with all
+    # of them, however many the rules give.
+    roll = wait_for("Roll", lambda: find(main, pyatspi.ROLE_PUSH_BUTTON, prefix="Roll ["))
+    turn_start = fresh(roll).name
     for turn in range(1, 60):
-        roll = wait_for("Roll [3]", lambda: find(main, pyatspi.ROLE_PUSH_BUTTON, name="Roll [3]"))
+        wait_for(turn_start, lambda: fresh(roll).name == turn_start)
         wait_for("Roll enabled", lambda: is_on(roll, pyatspi.STATE_ENABLED))
         act(roll, "Press")
-        wait_for("the roll", lambda: find(main, pyatspi.ROLE_PUSH_BUTTON, name="Roll [2]"))
+        wait_for("the roll", lambda: fresh(roll).name != turn_start)
         if turn == 1:
             with open("/proc/%d/maps" % pid, "rb") as source, open(maps, "wb") as copy:  # paths are bytes
                 copy.write(source.read())
@@ -175,7 +179,7 @@ def play(pid, name, maps):
         def next_step():
             if dialog(pid, main):
                 return "end"
-            if find(main, pyatspi.ROLE_PUSH_BUTTON, name="Roll [3]") and not is_on(set_score, pyatspi.STATE_ENABLED):
+            if fresh(roll).name == turn_start and not is_on(set_score, pyatspi.STATE_ENABLED):
                 return "turn"
             return None
         if wait_for("turn %d: the score set" % turn, next_step) == "end":
