@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
-#include <array>
 
 #ifndef PENTARO_VERSION
 #error "the build must define PENTARO_VERSION"
@@ -27,15 +26,6 @@ QString OptionName(const QString& word)
     return word.startsWith(u"--") ? word.mid(2) : word.startsWith(u'-') ? word.mid(1) : QString();
 }
 
-// The rolls of a turn as the help's sentence says them: in words while few.
-std::string RollsPerTurnInWords()
-{
-    constexpr std::array<const char*, 10> Words{"no",   "one", "two",   "three", "four",
-                                                "five", "six", "seven", "eight", "nine"};
-    return RollsPerTurn >= 0 && RollsPerTurn < int(Words.size()) ? Words[std::size_t(RollsPerTurn)]
-                                                                 : std::to_string(RollsPerTurn);
-}
-
 CommandLineOutcome Exit(int code, std::string out, std::string err)
 {
     return CommandLineOutcome{false, code, std::move(out), std::move(err)};
@@ -51,7 +41,7 @@ std::string UsageText()
 {
     return "Usage: pentaro [-h | --help] [-v | --version] [Qt options such as -platform NAME, -style NAME]\n"
            "A dice game: roll five dice up to " +
-           RollsPerTurnInWords() +
+           std::to_string(RollsPerTurn) +
            " times a turn and fill the score sheet.\n"
            "\n"
            "  -h, --help     show this help and exit\n"
