@@ -2,9 +2,6 @@
 
 #include <filesystem>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 // Set by the build from the install folders, relative to the executable's folder.
 #ifndef PENTARO_MODULE_DIR_FROM_BIN
 #error "the build must define PENTARO_MODULE_DIR_FROM_BIN"
@@ -26,8 +23,8 @@ std::string Under(const std::string& folder, const std::string& relative)
 
 bool IsFolder(const std::string& path)
 {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 } // namespace
 
@@ -51,19 +48,7 @@ InstallLayout DetectInstallLayout(const std::string& programFolder)
 
 std::string ProgramFolder()
 {
-    std::string target(4096, '\0');
-    for (;;) {
-        ssize_t got = readlink("/proc/self/exe", target.data(), target.size());
-        if (got < 0)
-            return {};
-        if (std::size_t(got) < target.size()) {
-            target.resize(std::size_t(got));
-            break;
-        }
-        target.resize(target.size() * 2);
-    }
-    const std::size_t slash = target.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? "/" : target.substr(0, slash);
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().native();
 }

@@ -28,19 +28,15 @@ int main(int argc, char* argv[])
         std::fputs(outcome.err.c_str(), stderr);
         return outcome.exitCode;
     }
-    int code = 0;
-    {
-        ApplyQtPlatformChoice(outcome.platformGiven, env);
-        // One plain line and exit 1, not Qt's abort, when no window can be shown.
-        auto app = [&] {
-            WindowSystemCheck check;
-            return std::make_unique<QApplication>(argc, argv);
-        }();
-        QApplication::setApplicationName("Pentaro");         // the title of a box given none
-        QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
-        Game game;
-        game.start();
-        code = app->exec();
-    }
-    return code;
+    ApplyQtPlatformChoice(outcome.platformGiven, env);
+    // One plain line and exit 1, not Qt's abort, when no window can be shown.
+    auto app = [&] {
+        WindowSystemCheck check;
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    QApplication::setApplicationName("Pentaro");         // the title of a box given none
+    QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
+    Game game;
+    game.start();
+    return app->exec();
 }
