@@ -28,7 +28,8 @@ int main(int argc, char* argv[])
         std::fputs(outcome.err.c_str(), stderr);
         return outcome.exitCode;
     }
-    ApplyQtPlatformChoice(outcome.platformGiven, env);
+    if (const std::optional<std::string> platform = ChooseQtPlatform(outcome.platformGiven, env))
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 1); // read by the application object
     // One plain line and exit 1, not Qt's abort, when no window can be shown.
     auto app = [&] {
         WindowSystemCheck check;
