@@ -20,12 +20,6 @@ std::string Under(const std::string& folder, const std::string& relative)
         joined.pop_back();
     return joined;
 }
-
-bool IsFolder(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
 } // namespace
 
 InstallLayout DetectInstallLayout(const std::string& programFolder)
@@ -35,7 +29,8 @@ InstallLayout DetectInstallLayout(const std::string& programFolder)
     // The layout, not the optional sound file, decides: a missing sound must
     // not move the record.
     const std::string dataFolder = Under(programFolder, PENTARO_DATA_DIR_FROM_BIN);
-    layout.portable = !IsFolder(dataFolder);
+    std::error_code error;
+    layout.portable = !std::filesystem::is_directory(dataFolder, error);
     if (layout.portable) {
         layout.soundFile = Under(programFolder, SoundFileName);
         layout.moduleFolder = programFolder;

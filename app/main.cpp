@@ -8,7 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 
 #ifndef PENTARO_APP_ID
 #error "the build must define PENTARO_APP_ID"
@@ -31,13 +31,12 @@ int main(int argc, char* argv[])
     if (const std::optional<std::string> platform = ChooseQtPlatform(outcome.platformGiven, env))
         setenv("QT_QPA_PLATFORM", platform->c_str(), 1); // read by the application object
     // One plain line and exit 1, not Qt's abort, when no window can be shown.
-    auto app = [&] {
-        WindowSystemCheck check;
-        return std::make_unique<QApplication>(argc, argv);
-    }();
+    std::optional<WindowSystemCheck> check(std::in_place);
+    QApplication app(argc, argv);
+    check.reset();                                       // Qt's own messages from its start go out as usual
     QApplication::setApplicationName("Pentaro");         // the title of a box given none
     QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
     Game game;
     game.start();
-    return app->exec();
+    return app.exec();
 }
