@@ -28,13 +28,10 @@ QString OptionName(const QString& word)
 
 CommandLineOutcome Exit(int code, std::string out, std::string err)
 {
-    return CommandLineOutcome{false, code, std::move(out), std::move(err)};
+    return {false, code, std::move(out), std::move(err), false};
 }
 
-CommandLineOutcome Refuse(const std::string& why, const std::string& arg)
-{
-    return Exit(2, {}, "pentaro: " + why + " '" + arg + "'\n" + UsageText());
-}
+CommandLineOutcome Refuse(const std::string& why) { return Exit(2, {}, "pentaro: " + why + "\n" + UsageText()); }
 } // namespace
 
 std::string UsageText()
@@ -78,21 +75,18 @@ CommandLineOutcome ScanCommandLine(const std::vector<std::string>& args, const E
         const QString name = OptionName(word).section(u'=', 0, 0);
         const bool flagWithValue = word.contains(u'=') && !QtOptionsWithValue.contains(name);
         if (word.startsWith(u'-') && (unknown.contains(name) || flagWithValue))
-            return Refuse("unknown option", args[i]);
+            return Refuse("unknown option '" + args[i] + "'");
         if (stray.contains(word) || word == u"--")
-            return Refuse("unexpected argument", args[i]);
+            return Refuse("unexpected argument '" + args[i] + "'");
     }
     if (!parsed) // the one fault left: the last option wants a value
-        return Exit(2, {}, "pentaro: option '" + args.back() + "' needs a value\n" + UsageText());
-    CommandLineOutcome outcome;
-    outcome.platformGiven = parser.isSet("platform");
+        return Refuse("option '" + args.back() + "' needs a value");
     if (parser.isSet(help))
         return Exit(0, UsageText(), {});
     if (parser.isSet(version))
         return Exit(0, std::string("pentaro ") + PENTARO_VERSION + "\n", {});
-    if (!outcome.platformGiven && env("QT_QPA_PLATFORM").empty() && env("DISPLAY").empty() &&
-        env("WAYLAND_DISPLAY").empty())
+    const bool platformGiven = parser.isSet("platform");
+    if (!platformGiven && env("QT_QPA_PLATFORM").empty() && env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty())
         return Exit(1, {}, "pentaro: cannot open a display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
-    outcome.run = true;
-    return outcome;
+    return {true, 0, {}, {}, platformGiven}; // the game runs
 }

@@ -2,9 +2,6 @@
 
 #include <filesystem>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 // Set by the build from the install folders, relative to the executable's folder.
 #ifndef PENTARO_MODULE_DIR_FROM_BIN
 #error "the build must define PENTARO_MODULE_DIR_FROM_BIN"
@@ -23,12 +20,6 @@ std::string Under(const std::string& folder, const std::string& relative)
         joined.pop_back();
     return joined;
 }
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 } // namespace
 
 InstallLayout DetectInstallLayout(const std::string& programFolder)
@@ -38,7 +29,8 @@ InstallLayout DetectInstallLayout(const std::string& programFolder)
     // The layout, not the optional sound file, decides: a missing sound must
     // not move the record.
     const std::string dataFolder = Under(programFolder, PENTARO_DATA_DIR_FROM_BIN);
-    layout.portable = !IsFolder(dataFolder);
+    std::error_code error;
+    layout.portable = !std::filesystem::is_directory(dataFolder, error);
     if (layout.portable) {
         layout.soundFile = Under(programFolder, SoundFileName);
         layout.moduleFolder = programFolder;
@@ -51,19 +43,7 @@ InstallLayout DetectInstallLayout(const std::string& programFolder)
 
 std::string ProgramFolder()
 {
-    std::string target(4096, '\0');
-    for (;;) {
-        ssize_t got = readlink("/proc/self/exe", target.data(), target.size());
-        if (got < 0)
-            return {};
-        if (std::size_t(got) < target.size()) {
-            target.resize(std::size_t(got));
-            break;
-        }
-        target.resize(target.size() * 2);
-    }
-    const std::size_t slash = target.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? "/" : target.substr(0, slash);
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().native();
 }

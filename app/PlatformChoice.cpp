@@ -1,7 +1,5 @@
 #include "PlatformChoice.h"
 
-#include <cstdlib>
-
 std::optional<std::string> ChooseQtPlatform(bool platformGiven, const EnvironmentLookup& env)
 {
     if (platformGiven || !env("QT_QPA_PLATFORM").empty() || env("DISPLAY").empty())
@@ -12,10 +10,4 @@ std::optional<std::string> ChooseQtPlatform(bool platformGiven, const Environmen
         return std::nullopt;
     // Wayland stays the fallback should the X server not answer.
     return "xcb;wayland";
-}
-
-void ApplyQtPlatformChoice(bool platformGiven, const EnvironmentLookup& env)
-{
-    if (const std::optional<std::string> platform = ChooseQtPlatform(platformGiven, env))
-        setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
 }

@@ -13,7 +13,3 @@
 // player's QT_QPA_PLATFORM or -platform, plain X11, Wayland alone).
 // platformGiven: the command line names the platform (CommandLineOutcome).
 std::optional<std::string> ChooseQtPlatform(bool platformGiven, const EnvironmentLookup& env);
-
-// Sets QT_QPA_PLATFORM for this process as ChooseQtPlatform says; call it
-// before the application object is made.
-void ApplyQtPlatformChoice(bool platformGiven, const EnvironmentLookup& env);

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 
 #ifndef PENTARO_APP_ID
 #error "the build must define PENTARO_APP_ID"
@@ -28,19 +28,15 @@ int main(int argc, char* argv[])
         std::fputs(outcome.err.c_str(), stderr);
         return outcome.exitCode;
     }
-    int code = 0;
-    {
-        ApplyQtPlatformChoice(outcome.platformGiven, env);
-        // One plain line and exit 1, not Qt's abort, when no window can be shown.
-        auto app = [&] {
-            WindowSystemCheck check;
-            return std::make_unique<QApplication>(argc, argv);
-        }();
-        QApplication::setApplicationName("Pentaro");         // the title of a box given none
-        QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
-        Game game;
-        game.start();
-        code = app->exec();
-    }
-    return code;
+    if (const std::optional<std::string> platform = ChooseQtPlatform(outcome.platformGiven, env))
+        setenv("QT_QPA_PLATFORM", platform->c_str(), 1); // read by the application object
+    // One plain line and exit 1, not Qt's abort, when no window can be shown.
+    std::optional<WindowSystemCheck> check(std::in_place);
+    QApplication app(argc, argv);
+    check.reset();                                       // Qt's own messages from its start go out as usual
+    QApplication::setApplicationName("Pentaro");         // the title of a box given none
+    QGuiApplication::setDesktopFileName(PENTARO_APP_ID); // the menu entry and icon the desktop matches
+    Game game;
+    game.start();
+    return app.exec();
 }

@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-LazySound::~LazySound() = default;
-
 void LazySound::Load()
 {
     if (tried_)

@@ -11,7 +11,6 @@
 class LazySound : public Sound {
 public:
     explicit LazySound(std::string folder) : folder_(std::move(folder)) {}
-    ~LazySound() override;
 
     // Loads the sound module now; later calls do nothing. A module that is
     // missing or broken leaves the game silent, as a missing device would.

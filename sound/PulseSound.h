@@ -9,13 +9,11 @@
 #include "Seams.h"
 #include "WavFile.h"
 
-#include <optional>
 #include <string>
 
 struct pa_context;
 struct pa_defer_event;
 struct pa_mainloop_api;
-struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
 struct pa_time_event;
@@ -30,26 +28,22 @@ public:
 
 private:
     // These run on the loop's thread, or under its lock.
-    void Play(const std::string& path);
+    void Rolled();
     void Connect();
     void ContextChanged();
     void StartStream();
     void Feed(std::size_t bytes);
     void DropStream();
-    void DropContext();
-    void StopTimer();
+    void Disconnect();
 
-    pa_threaded_mainloop* loop_;
+    pa_threaded_mainloop* loop_; // none: silent
     pa_mainloop_api* api_ = nullptr;
-    bool running_ = false; // the loop's thread is started by the first sound
     // Everything below is the loop's, touched only under its lock.
-    pa_defer_event* rolled_ = nullptr;   // run on the loop's thread once a roll has named its file
-    std::optional<std::string> request_; // the newest roll's file, not yet taken by the thread
+    pa_defer_event* rolled_ = nullptr; // run on the loop's thread once a roll has named its file
+    std::string request_;              // the newest roll's file
     pa_context* context_ = nullptr;
     pa_time_event* connectTimer_ = nullptr;
     pa_stream* stream_ = nullptr;
-    pa_operation* drain_ = nullptr;
-    std::optional<WavSound> waiting_; // read, and waiting for the server to accept us
-    WavSound playing_;
-    std::size_t fed_ = 0; // bytes of playing_ handed to the server
+    WavSound sound_;      // the newest roll's sound, played once the server has accepted us
+    std::size_t fed_ = 0; // bytes of it handed to the server
 };

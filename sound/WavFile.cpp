@@ -21,10 +21,6 @@ struct Fd {
     }
 };
 
-struct SfClose {
-    void operator()(SNDFILE* file) const { sf_close(file); }
-};
-
 // libsndfile plays a file cut short up to its cut; a roll sound cut short is
 // a broken install, and silence says so better than half a rattle. The RIFF
 // header's own size says how long the file was written.
@@ -49,7 +45,8 @@ std::optional<WavSound> ReadWav(const std::string& path)
         CutShort(file.fd, info.st_size))
         return std::nullopt;
     SF_INFO format{};
-    const std::unique_ptr<SNDFILE, SfClose> sound(sf_open_fd(file.fd, SFM_READ, &format, SF_FALSE));
+    const std::unique_ptr<SNDFILE, decltype(&sf_close)> sound(sf_open_fd(file.fd, SFM_READ, &format, SF_FALSE),
+                                                              sf_close);
     // Only this type: libsndfile reads others by their content, and takes a
     // header's bit depth over its frame size, so a file that claims 24-bit
     // samples in 16-bit frames would otherwise come out as noise.
