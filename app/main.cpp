@@ -1,5 +1,6 @@
 // Starts the game.
 #include "CommandLine.h"
+#include "EarlyFonts.h"
 #include "Game.h"
 #include "PlatformChoice.h"
 #include "WindowSystemCheck.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     }
     if (const std::optional<std::string> platform = ChooseQtPlatform(outcome.platformGiven, env))
         setenv("QT_QPA_PLATFORM", platform->c_str(), 1); // read by the application object
+    const std::jthread fonts = ReadFontConfigurationAside();
     // One plain line and exit 1, not Qt's abort, when no window can be shown.
     std::optional<WindowSystemCheck> check(std::in_place);
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 //   game_probe --roll N   processor time and frame-wait lateness of N rolls
 //   game_probe --sound-peak   peak memory once one roll has played its sound
 #include "CpuClock.h"
+#include "EarlyFonts.h"
 #include "FirstPaint.h"
 #include "Game.h"
 #include "IdleMeasure.h"
@@ -55,6 +56,7 @@ void measureRolls(Game& game, LatenessClock& clock, int rolls)
 
 int main(int argc, char* argv[])
 {
+    const std::jthread fonts = ReadFontConfigurationAside(); // as the game's main does
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pentaro");
     LatenessClock clock;
