@@ -24,34 +24,50 @@
 
 namespace {
 
-// Starts the other window; with a hold time, returns once it holds the lock.
-pid_t startWriter(const QString& file, const std::string& name, double score, std::optional<int> holdMillis)
+// Starts a command with its standard output on a pipe; with waitReady,
+// returns once it has written there (the record writer does so when it
+// holds the lock), or -1 if it ends first. A command given a `group` list
+// runs in a process group of its own, listed there before the wait, so
+// that it is ended however the wait goes.
+pid_t spawn(std::vector<std::string> argv, bool waitReady, std::vector<pid_t>* group = nullptr)
 {
     int ready[2];
     if (pipe(ready) != 0)
         return -1;
-    const std::string path = file.toStdString(), points = std::to_string(int(score));
-    const std::string hold = holdMillis ? std::to_string(*holdMillis) : "";
     pid_t pid = fork();
     if (pid == 0) {
+        if (group)
+            setpgid(0, 0);
         dup2(ready[1], STDOUT_FILENO);
         close(ready[0]);
-        if (holdMillis)
-            execl(RECORD_WRITER_PATH, RECORD_WRITER_PATH, path.c_str(), name.c_str(), points.c_str(), hold.c_str(),
-                  static_cast<char*>(nullptr));
-        else
-            execl(RECORD_WRITER_PATH, RECORD_WRITER_PATH, path.c_str(), name.c_str(), points.c_str(),
-                  static_cast<char*>(nullptr));
+        std::vector<char*> words;
+        for (std::string& word : argv)
+            words.push_back(word.data());
+        words.push_back(nullptr);
+        execvp(words[0], words.data());
         _exit(127);
     }
     close(ready[1]);
-    if (holdMillis) {
+    if (group) {
+        setpgid(pid, pid);
+        group->push_back(pid);
+    }
+    if (waitReady) {
         char buffer[8] = {};
         if (read(ready[0], buffer, sizeof buffer) <= 0)
             pid = -1;
     }
     close(ready[0]);
     return pid;
+}
+
+// Starts the other window; with a hold time, returns once it holds the lock.
+pid_t startWriter(const QString& file, const std::string& name, double score, std::optional<int> holdMillis)
+{
+    std::vector<std::string> argv{RECORD_WRITER_PATH, file.toStdString(), name, std::to_string(int(score))};
+    if (holdMillis)
+        argv.push_back(std::to_string(*holdMillis));
+    return spawn(argv, holdMillis.has_value());
 }
 
 int exitCode(pid_t pid)
@@ -225,35 +241,11 @@ protected:
 
     // Starts the command in a fresh PID namespace, in a process group of its
     // own; with waitLocked, returns once it says it holds the lock.
-    pid_t start(std::vector<std::string> command, bool waitLocked)
+    pid_t start(const std::vector<std::string>& command, bool waitLocked)
     {
         std::vector<std::string> all = prefix;
         all.insert(all.end(), command.begin(), command.end());
-        int ready[2];
-        if (pipe(ready) != 0)
-            return -1;
-        pid_t pid = fork();
-        if (pid == 0) {
-            setpgid(0, 0);
-            dup2(ready[1], STDOUT_FILENO);
-            close(ready[0]);
-            std::vector<char*> argv;
-            for (std::string& word : all)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        close(ready[1]);
-        setpgid(pid, pid);
-        started.push_back(pid);
-        if (waitLocked) {
-            char buffer[8] = {};
-            if (read(ready[0], buffer, sizeof buffer) <= 0)
-                pid = -1;
-        }
-        close(ready[0]);
-        return pid;
+        return spawn(all, waitLocked, &started);
     }
 
     QByteArray record() const
