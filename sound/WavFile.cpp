@@ -40,7 +40,7 @@ std::optional<WavSound> ReadWav(const std::string& path)
     // Not blocking: a pipe planted under the name would otherwise hold the
     // sound thread until someone writes into it.
     const Fd file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-    struct stat info {};
+    struct stat info{};
     if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxFileBytes ||
         CutShort(file.fd, info.st_size))
         return std::nullopt;

@@ -115,7 +115,7 @@ HighScoreRecord HighScoreFile::Load(const std::string& path) const
             return unreadable(path, "it is a symbolic link, which the game does not follow");
         return unreadable(path, SystemReason(error));
     }
-    struct stat st {};
+    struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno;
         calls_.close(fd);
@@ -148,7 +148,7 @@ std::optional<std::string> HighScoreFile::Save(const std::string& path, const st
     // The new line goes to a file of its own in the record's folder and is
     // renamed over the old one only once it is all on disk, so a crash, a
     // full disk or a failing disk leaves the old record in place.
-    struct stat old {};
+    struct stat old{};
     bool exists = false;
     if (auto refused = targetRefused(path, old, exists))
         return *refused;

@@ -49,7 +49,7 @@ void RecordFilesUnderLock::removeLeftovers(const std::string& record) const
         return;
     while (const dirent* entry = readdir(dir)) {
         const std::string path = folder + "/" + entry->d_name;
-        struct stat st {};
+        struct stat st{};
         if (HighScoreFile::IsTemporaryName(record, path) && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == geteuid())
             unlink(path.c_str());

@@ -31,7 +31,7 @@ bool absolute(const std::string& path) { return !path.empty() && path.front() ==
 // A file the system can name: not too long as a whole, nor in any part.
 bool nameable(const std::string& path)
 {
-    struct stat st {};
+    struct stat st{};
     return lstat(path.c_str(), &st) == 0 || errno != ENAMETOOLONG;
 }
 } // namespace
@@ -39,7 +39,7 @@ bool nameable(const std::string& path)
 bool RecordFolderIsWritable(const std::string& folder)
 {
     const std::string record = folder + RecordName;
-    struct stat st {};
+    struct stat st{};
     if (lstat(record.c_str(), &st) == 0 && access(record.c_str(), W_OK) != 0)
         return false;
     std::string probe = folder + "/.pentaro-probe-XXXXXX";
@@ -53,7 +53,7 @@ bool RecordFolderIsWritable(const std::string& folder)
 
 bool RecordFolderIsThePlayers(const std::string& folder)
 {
-    struct stat st {};
+    struct stat st{};
     if (stat(folder.c_str(), &st) != 0)
         return false;
     return st.st_uid == geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;

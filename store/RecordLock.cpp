@@ -18,7 +18,7 @@ namespace {
 // would mislead (a socket gives "No such device or address").
 std::string refusal(const std::string& path, int error)
 {
-    struct stat st {};
+    struct stat st{};
     if (error == ELOOP || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
         return "it is a symbolic link, which the game does not follow";
     if (error != EISDIR && error != 0 && lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
@@ -54,7 +54,7 @@ RecordLock::Try RecordLock::tryLock(std::string& why)
         why = refusal(path_, errno);
         return Try::Failed;
     }
-    struct stat held {};
+    struct stat held{};
     if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
         const int error = errno;
         ::close(fd);
@@ -73,7 +73,7 @@ RecordLock::Try RecordLock::tryLock(std::string& why)
     }
     // A build from before the kernel lock removes lock files it takes for left over:
     // the file locked must still be the one the path names.
-    struct stat named {};
+    struct stat named{};
     if (lstat(path_.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
         ::close(fd);
         return Try::Moved;

@@ -331,7 +331,7 @@ TEST_F(HighScoreFileTest, APipeOrASocketAtTheRecordsPlaceIsRefusedBySaveItself)
         std::optional<std::string> reason = store.Save(path(), "Ann", 400);
         ASSERT_TRUE(reason) << "reported as saved";
         EXPECT_NE(reason->find("not a regular file"), std::string::npos) << *reason;
-        struct stat st {};
+        struct stat st{};
         ASSERT_EQ(lstat(path().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "replaced";
         EXPECT_EQ(entries(), QStringList{"HighScore.txt"});
@@ -340,7 +340,7 @@ TEST_F(HighScoreFileTest, APipeOrASocketAtTheRecordsPlaceIsRefusedBySaveItself)
 
 mode_t modeOf(const std::string& path)
 {
-    struct stat st {};
+    struct stat st{};
     return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -382,7 +382,7 @@ TEST_F(HighScoreFileTest, ARecordPlantedByAnotherUserLendsTheNewOneNoMode)
         if (run.unavailable)
             GTEST_SKIP() << "SKIPPED: no other user to plant the record as: " << *run.unavailable;
         ASSERT_TRUE(run.done) << "the other user could not plant the record";
-        struct stat st {};
+        struct stat st{};
         ASSERT_EQ(lstat(record.c_str(), &st), 0);
         ASSERT_NE(st.st_uid, geteuid());
         ASSERT_EQ(st.st_mode & 07777, mode_t(std::stoi(planted, nullptr, 8)));

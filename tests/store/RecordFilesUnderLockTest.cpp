@@ -200,7 +200,7 @@ TEST_F(RecordFilesUnderLockTest, ALinkPlantedByAnotherUserInASharedFolderIsRefus
     if (planted.unavailable)
         GTEST_SKIP() << "SKIPPED: no other user to plant the link as: " << *planted.unavailable;
     ASSERT_TRUE(planted.done) << "the other user could not plant the link";
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(lstat((shared + "/HighScore.txt").c_str(), &st), 0);
     ASSERT_NE(st.st_uid, geteuid());
 
@@ -474,7 +474,7 @@ TEST_F(RecordFilesUnderLockTest, AnotherUsersFileNamedLikeALeftoverIsLeftAlone)
                         "alone did not run: "
                      << *planted.unavailable;
     ASSERT_TRUE(planted.done) << "the other user could not leave its file";
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(lstat(theirs.c_str(), &st), 0);
     ASSERT_NE(st.st_uid, geteuid());
 

@@ -326,7 +326,7 @@ TEST_F(RecordLocationTest, AnotherUsersLockInASharedFolderFailsTheSaveAtOnce)
     if (planted.unavailable)
         GTEST_SKIP() << "SKIPPED: no other user to plant the lock as: " << *planted.unavailable;
     ASSERT_TRUE(planted.done) << "the other user could not plant the lock";
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(lstat(lock.c_str(), &st), 0);
     const uid_t other = st.st_uid;
     ASSERT_NE(other, geteuid());
