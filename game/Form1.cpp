@@ -5,6 +5,7 @@
 #include "ElementsAtStart.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -106,6 +107,8 @@ void Form1::BeginNewGame()
     chkBonusPentaro.SetValue(0);
     chkBonusPentaro.Visible = false;
     Updating = false;
+    Happened(GameEvent::NewGameBegan);
+    Happened(GameEvent::TurnBegan);
 }
 
 void Form1::mnuNew_Click()
@@ -117,6 +120,10 @@ void Form1::mnuNew_Click()
 }
 
 void Form1::mnuExit_Click() { platform_.programEnd.End(); }
+
+void Form1::Happened(GameEvent::Kind kind, std::int16_t row) { events_.push_back({kind, row}); }
+
+std::vector<GameEvent> Form1::TakeEvents() const { return std::exchange(events_, {}); }
 
 void Form1::DisplayAndSaveDiceValues(PictureBox& picbox)
 {

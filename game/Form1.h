@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "Dice.h"
+#include "GameEvents.h"
 #include "GameState.h"
 #include "IndexedArray.h"
 #include "Scoring.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The outside world, as the window model sees it.
 struct Platform {
@@ -66,10 +68,15 @@ public:
     BonusState Bonus() const;
     // Rolls still to come in this turn: RollsPerTurn before the first, 0 after the last.
     int RollsLeft() const;
-    // Rolls finished and turns ended since the program started: the view
-    // compares these to tell that a roll or a turn has just ended.
+    // Rolls finished and turns ended since the program started.
     std::uint32_t RollsMade() const { return rollsMade_; }
     std::uint32_t TurnsEnded() const { return turnsEnded_; }
+
+    // What the handlers did since the last call, oldest first; the call
+    // empties the list. The view takes them at each refresh, through the
+    // model it only reads: the list is news for the view, not game state, and
+    // taking it changes nothing the rules see.
+    std::vector<GameEvent> TakeEvents() const;
 
     // Event handlers.
     void Form_Load();
@@ -91,6 +98,8 @@ public:
     std::string BonusPreview() const;
 
 private:
+    void Happened(GameEvent::Kind kind, std::int16_t row = GameEvent::NoRow);
+
     void DisplayAndSaveDiceValues(PictureBox& picbox);
     std::int16_t ScoreValue(std::int16_t Index) const;
     std::string CreateDiceString() const;
@@ -126,4 +135,7 @@ private:
     bool saving_ = false;
     std::uint32_t rollsMade_ = 0;
     std::uint32_t turnsEnded_ = 0;
+    // A game's worth is a few hundred; a model with no view to take them
+    // (the rules' tests) lets them pile up, which costs nothing that matters.
+    mutable std::vector<GameEvent> events_;
 };

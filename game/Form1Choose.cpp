@@ -23,6 +23,8 @@ void Form1::ClearTurnRows(int keep)
 {
     for (int i = chkScore.LBound; i <= chkScore.UBound; ++i) {
         if (chkScore(i).Enabled && i != keep) {
+            if (chkScore(i).Value() == 1)
+                Happened(GameEvent::RowWithdrawn, std::int16_t(i));
             chkScore(i).SetValue(0);
             lblScore(i).Caption = "";
             lblScore(i).ForeColor = Black;
@@ -38,6 +40,8 @@ void Form1::chkScore_Click(std::int16_t Index)
 
     ClearTurnRows(Index);
     if (chkBonusPentaro.Visible && chkBonusPentaro.Enabled) {
+        if (chkBonusPentaro.Value() == 1)
+            Happened(GameEvent::BonusWithdrawn);
         chkBonusPentaro.SetValue(0);
         lblScore(Row::Pentaro).Caption = lblScore(Row::Pentaro).Tag;
         lblScore(Row::Pentaro).ForeColor = Black;
@@ -48,10 +52,12 @@ void Form1::chkScore_Click(std::int16_t Index)
         cell.Caption = NumberText(ScoreValue(Index));
         cell.Tag = cell.Caption;
         cell.ForeColor = Red;
+        Happened(GameEvent::RowTried, Index);
     } else {
         cell.Caption = "";
         cell.ForeColor = Black;
         cell.Tag = cell.Caption;
+        Happened(GameEvent::RowWithdrawn, Index);
     }
 
     cmdSetScore.Enabled = SomeRowIsChosen();
@@ -71,9 +77,11 @@ void Form1::chkBonusPentaro_Click()
     if (chkBonusPentaro.Value() == 1) {
         cell.Caption = PentaroCellWithBonus();
         cell.ForeColor = Red;
+        Happened(GameEvent::BonusTried);
     } else {
         cell.Caption = cell.Tag;
         cell.ForeColor = Black;
+        Happened(GameEvent::BonusWithdrawn);
     }
 
     cmdSetScore.Enabled = SomeRowIsChosen() || (chkBonusPentaro.Enabled && chkBonusPentaro.Value() == 1);

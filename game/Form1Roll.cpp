@@ -9,6 +9,7 @@ void Form1::cmdRoll_Click()
 {
     const std::int16_t r = RollNumber;
     if (r >= 1 && r < RollsPerTurn) {
+        Happened(GameEvent::RollBegan);
         RollNumber = std::int16_t(r + 1);
         cmdRoll.Caption = ElementsAtStart::RollCaption(RollsLeft());
         cmdRoll.Enabled = false;
@@ -24,7 +25,9 @@ void Form1::cmdRoll_Click()
             chkHold(k).Enabled = true;
         cmdRoll.Enabled = true;
         ++rollsMade_;
+        Happened(GameEvent::RollEnded);
     } else if (r == RollsPerTurn) {
+        Happened(GameEvent::RollBegan);
         RollNumber = RollsPerTurn + 1;
         cmdRoll.Enabled = false;
         cmdRoll.Caption = "Score";
@@ -38,6 +41,7 @@ void Form1::cmdRoll_Click()
             chkHold(k).SetValue(0);
         }
         ++rollsMade_;
+        Happened(GameEvent::RollEnded);
     }
 }
 
@@ -60,6 +64,7 @@ void Form1::CategoryPass()
             Updating = true;
             chkBonusPentaro.SetValue(0);
             Updating = false;
+            Happened(GameEvent::BonusWithdrawn);
             lblScore(i).Caption = lblScore(i).Tag;
             lblScore(i).ForeColor = Black;
             cmdSetScore.Enabled = false;

@@ -26,11 +26,13 @@ void Form1::cmdSetScore_Click()
         Updating = false;
         pentaro.Tag = pentaro.Caption; // the next bonus adds to this
         pentaro.ForeColor = Black;
+        Happened(GameEvent::BonusTaken);
     }
 
     SetTotals();
     CloseRows();
     ++turnsEnded_;
+    Happened(GameEvent::TurnEnded);
     if (AnythingLeftToPlay())
         PrepareNextTurn();
     else
@@ -39,10 +41,13 @@ void Form1::cmdSetScore_Click()
 
 void Form1::SetTotals()
 {
+    const bool hadUpperBonus = LenientNumber(lblBonusScore.Caption) > 0;
     lblTopSubScore.Caption = "0";
     for (int i = Row::Ones; i <= Row::Sixes; ++i)
         AddTo(lblTopSubScore, lblScore(i));
     lblBonusScore.Caption = LenientNumber(lblTopSubScore.Caption) >= UpperBonusThreshold ? NumberText(UpperBonus) : "0";
+    if (!hadUpperBonus && LenientNumber(lblBonusScore.Caption) > 0)
+        Happened(GameEvent::UpperBonusEarned);
     lblTopScore.Caption = NumberText(LenientNumber(lblTopSubScore.Caption) + LenientNumber(lblBonusScore.Caption));
     lblBottomScore.Caption = "0";
     for (int i = Row::ThreeOfAKind; i < CategoryCount; ++i)
@@ -54,6 +59,7 @@ void Form1::SetTotals()
 // this turn, and shows the bonus once a cell holds a five of a kind.
 void Form1::CloseRows()
 {
+    const bool bonusWasOnSheet = chkBonusPentaro.Visible;
     chkBonusPentaro.Enabled = false;
     for (int i = chkScore.LBound; i <= chkScore.UBound; ++i) {
         chkScore(i).Enabled = false;
@@ -62,6 +68,8 @@ void Form1::CloseRows()
         if (lblScore(i).Caption == NumberText(FiveOfAKindScore))
             chkBonusPentaro.Visible = true;
     }
+    if (!bonusWasOnSheet && chkBonusPentaro.Visible)
+        Happened(GameEvent::BonusOnSheet);
 }
 
 // An open row, or a bonus on show that may still be scored.
@@ -84,10 +92,12 @@ void Form1::PrepareNextTurn()
     }
     cmdSetScore.Enabled = false;
     cmdRoll.Enabled = true;
+    Happened(GameEvent::TurnBegan);
 }
 
 void Form1::EndGame()
 {
+    Happened(GameEvent::GameEnded);
     platform_.dialogs.MsgBox("Game over, you have " + lblTotalScore.Caption + " points!", MsgBoxStyle::OkOnly,
                              std::nullopt);
     // The record loaded when this game started; an equal score keeps it.

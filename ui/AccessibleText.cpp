@@ -72,18 +72,15 @@ QString TotalsText(const Form1& form)
              ToQString(form.lblTotalScore.Caption));
 }
 
-SheetMarks MarksOf(const Form1& form) { return {form.Bonus(), LenientNumber(form.lblBonusScore.Caption) > 0}; }
-
-QString TurnNews(const SheetMarks& before, const Form1& form)
+QString TurnNews(const TurnChanges& changes, const Form1& form)
 {
-    const SheetMarks now = MarksOf(form);
     QStringList news;
-    if (now.upperBonus && !before.upperBonus)
+    if (changes.upperBonusEarned)
         news << "Upper bonus " + ToQString(form.lblBonusScore.Caption) + " earned";
-    if (before.bonus == BonusState::Hidden && now.bonus != BonusState::Hidden)
+    if (changes.bonusOnSheet)
         news << QStringLiteral("Bonus Pentaro is on the sheet now: each further five of a kind can be scored there, "
                                "on top of Pentaro");
-    if (now.bonus == BonusState::Available && EveryRowScored(form))
+    if (form.Bonus() == BonusState::Available && EveryRowScored(form))
         news << QStringLiteral("Bonus turn: every row is scored, only Bonus Pentaro is left. A five of a kind "
                                "scores there again; Set Score without one ends the game");
     return news.join(". ");

@@ -35,16 +35,15 @@ QString DiceText(const Form1& form);
 // "Upper 21, Lower 35, Grand Total 56".
 QString TotalsText(const Form1& form);
 
-// What a turn's end changed on the sheet besides the totals, kept from one
-// turn's start to the next.
-struct SheetMarks {
-    BonusState bonus = BonusState::Hidden;
-    bool upperBonus = false;
+// What a Set Score changed on the sheet besides the totals, as the model
+// reported it.
+struct TurnChanges {
+    bool upperBonusEarned = false;
+    bool bonusOnSheet = false;
 };
-SheetMarks MarksOf(const Form1& form);
 // What the Set Score just made brought: the upper bonus earned, the bonus
 // toggle come to the sheet, a bonus turn. Empty when nothing of that.
-QString TurnNews(const SheetMarks& before, const Form1& form);
+QString TurnNews(const TurnChanges& changes, const Form1& form);
 
 // Roll: the totals and the turn's news at the start of a turn, the dice after a roll.
 QString RollDescription(const Form1& form, const QString& news);

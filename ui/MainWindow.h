@@ -89,6 +89,8 @@ private:
     void focusAtFirstShow();
     QWidget* firstInTabOrder() const;
     void focusFirstInTabOrder();
+    enum class FocusMove { None, Hold, AfterRoll, ToRoll };
+    FocusMove takeEvents();
     void copyModel();
     void copyDescriptions();
     void holdQuiet();
@@ -105,12 +107,11 @@ private:
     QWidget* quiet_ = nullptr;
     bool shownOnce_ = false;
 
-    // Where the game was at the last refresh, to tell what has just happened.
-    std::uint32_t lastRollsMade_ = 0, lastTurnsEnded_ = 0;
-    int lastRollsLeft_ = RollsPerTurn;
-    int lastScored_ = 0; // rows scored in this game
-    SheetMarks marks_;   // as the current turn began
-    QString news_;       // what this turn's start has to say besides the totals
+    // What the model said of the turn that ended, until the next one begins,
+    // and what that turn's start has to say besides the totals.
+    bool turnEnded_ = false;
+    TurnChanges turnChanges_;
+    QString news_;
 
     // The focus waiting on the holder: who had it, since when, and where it goes.
     QPointer<QWidget> returnee_, landing_;

@@ -34,47 +34,59 @@ void MainWindow::setUpFocus()
     landTimer_->setSingleShot(true);
     connect(landTimer_, &QTimer::timeout, this, &MainWindow::landNow);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::focusMoved);
-    const Form1& f = form_;
-    lastRollsMade_ = f.RollsMade();
-    lastTurnsEnded_ = f.TurnsEnded();
-    lastRollsLeft_ = f.RollsLeft();
-    marks_ = MarksOf(f);
 }
 
 void MainWindow::refresh()
 {
-    const Form1& f = form_;
-    const bool rolling = f.Rolling();
-    const bool rolled = !rolling && f.RollsMade() != lastRollsMade_;
-    const bool turnEnded = f.TurnsEnded() != lastTurnsEnded_;
-    // A new game asked for between two turns changes no counter; the scored
-    // rows going back to none show it.
-    const int scored = ScoredRows(f);
-    const bool newGame = scored == 0 && lastScored_ > 0;
-    const bool turnBegun = !rolling && f.RollsLeft() == RollsPerTurn &&
-                           (turnEnded || lastRollsLeft_ < RollsPerTurn || newGame);
-    lastRollsMade_ = f.RollsMade();
-    lastTurnsEnded_ = f.TurnsEnded();
-    lastRollsLeft_ = f.RollsLeft();
-    lastScored_ = scored;
-    if (turnBegun) {
-        news_ = turnEnded ? TurnNews(marks_, f) : QString();
-        marks_ = MarksOf(f);
-    }
-
+    const FocusMove move = takeEvents();
     // Before copying: a disabled control that has the focus hands it to the
     // next stop of the Tab round, which a screen reader would announce.
-    if (rolling || rolled || turnBegun)
+    if (move != FocusMove::None)
         holdQuiet();
     copyModel();
     // Nothing is heard while the dice move, and a flood of changes then
     // would keep a screen reader busy past the landing.
-    if (!rolling)
+    if (!form_.Rolling())
         copyDescriptions();
-    if (rolled)
+    if (move == FocusMove::AfterRoll)
         landOn(afterRollTarget(), true); // the dice moved for longer than the hold
-    else if (turnBegun)
+    else if (move == FocusMove::ToRoll)
         landOn(w_.cmdRoll, false);
+}
+
+// What the handlers did since the last refresh: where the focus goes, and
+// the news Roll says at the start of a turn.
+MainWindow::FocusMove MainWindow::takeEvents()
+{
+    FocusMove move = FocusMove::None;
+    for (const GameEvent& event : form_.TakeEvents()) {
+        switch (event.kind) {
+        case GameEvent::RollBegan: move = FocusMove::Hold; break;
+        case GameEvent::RollEnded: move = FocusMove::AfterRoll; break;
+        case GameEvent::UpperBonusEarned: turnChanges_.upperBonusEarned = true; break;
+        case GameEvent::BonusOnSheet: turnChanges_.bonusOnSheet = true; break;
+        case GameEvent::TurnEnded: turnEnded_ = true; break;
+        case GameEvent::NewGameBegan: // what the last game's end brought is no news in the next
+            turnEnded_ = false;
+            turnChanges_ = {};
+            break;
+        case GameEvent::TurnBegan:
+            news_ = turnEnded_ ? TurnNews(turnChanges_, form_) : QString();
+            turnEnded_ = false;
+            turnChanges_ = {};
+            move = FocusMove::ToRoll;
+            break;
+        // A row or the bonus chosen by key is said again where it was pressed
+        // (InputBinder); the boxes at a game's end take the focus themselves.
+        case GameEvent::RowTried:
+        case GameEvent::RowWithdrawn:
+        case GameEvent::BonusTried:
+        case GameEvent::BonusWithdrawn:
+        case GameEvent::BonusTaken:
+        case GameEvent::GameEnded: break;
+        }
+    }
+    return move;
 }
 
 void MainWindow::copyDescriptions()

@@ -8,7 +8,8 @@ speaks and the test follows it live: each key waits until Orca has said what
 it should, and what it says must be exactly that.
 Usage: orca_test.py PATH/TO/ScriptedGame (under scripts/with-test-env).
 PENTARO_ORCA_GAMES (default 1) games are played in one window, one after the other;
-PENTARO_ORCA_KEEP=1 keeps Orca's debug output after a pass too (a failure always keeps it)."""
+PENTARO_ORCA_KEEP=1 keeps Orca's debug output after a pass too (a failure always keeps
+it, in PENTARO_A11Y_LOGS, by default the current folder)."""
 
 import datetime
 import os
@@ -49,7 +50,11 @@ class Orca:
         # own screen reader, or another suite's). In a PID namespace of its own
         # it sees none of them, and it dies with the namespace's launcher.
         check(shutil.which("unshare"), "unshare (util-linux) is missing")
-        self.dir = tempfile.mkdtemp(prefix="pentaro-orca.")
+        # Its debug output outlives the test desktop (whose TMPDIR goes with it):
+        # a red run leaves it in PENTARO_A11Y_LOGS, the build's test folder.
+        logs = os.environ.get("PENTARO_A11Y_LOGS", os.getcwd())
+        os.makedirs(logs, exist_ok=True)
+        self.dir = tempfile.mkdtemp(prefix="orca_test.", dir=logs)
         self.all = []   # every utterance, (seconds of day, text)
         self.news = []  # the same without key echoes
         self.lock = threading.Lock()
