@@ -92,6 +92,9 @@ private:
     enum class FocusMove { None, Hold, AfterRoll, ToRoll };
     FocusMove takeEvents();
     void copyModel();
+    void copyRoll();
+    void focusRollFirst();
+    void describe(QWidget* w, const QString& text);
     void copyDescriptions();
     void holdQuiet();
     void landOn(QWidget* target, bool heldLongEnough);

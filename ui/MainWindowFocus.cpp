@@ -40,8 +40,17 @@ void MainWindow::refresh()
 {
     const FocusMove move = takeEvents();
     // Before copying: a disabled control that has the focus hands it to the
-    // next stop of the Tab round, which a screen reader would announce.
-    if (move != FocusMove::None)
+    // next stop of the Tab round, which a screen reader would announce. At a
+    // turn's start the focus goes straight to Roll, so that what the turn's
+    // end does to the control it leaves (a toggle popping up, Set Score shut)
+    // comes after it in the screen reader's queue and is not heard, however
+    // far behind the screen reader is. Only a return to Roll itself goes by
+    // way of the holder: the screen reader says nothing for a focus that
+    // comes back to where it already is.
+    const bool straightToRoll = move == FocusMove::ToRoll && focusWidget() != w_.cmdRoll;
+    if (straightToRoll)
+        focusRollFirst();
+    else if (move != FocusMove::None)
         holdQuiet();
     copyModel();
     // Nothing is heard while the dice move, and a flood of changes then
@@ -50,8 +59,18 @@ void MainWindow::refresh()
         copyDescriptions();
     if (move == FocusMove::AfterRoll)
         landOn(afterRollTarget(), true); // the dice moved for longer than the hold
-    else if (move == FocusMove::ToRoll)
+    else if (move == FocusMove::ToRoll && !straightToRoll)
         landOn(w_.cmdRoll, false);
+}
+
+// Roll as the model has it, with its news, takes the focus before anything
+// else of the window changes.
+void MainWindow::focusRollFirst()
+{
+    cancelLanding();
+    copyRoll();
+    describe(w_.cmdRoll, RollDescription(form_, news_));
+    w_.cmdRoll->setFocus(Qt::OtherFocusReason);
 }
 
 // What the handlers did since the last refresh: where the focus goes, and
@@ -89,12 +108,14 @@ MainWindow::FocusMove MainWindow::takeEvents()
     return move;
 }
 
+void MainWindow::describe(QWidget* w, const QString& text)
+{
+    Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
+}
+
 void MainWindow::copyDescriptions()
 {
     const Form1& f = form_;
-    auto describe = [this](QWidget* w, const QString& text) {
-        Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
-    };
     describe(w_.cmdRoll, RollDescription(f, news_));
     for (int i = Row::Ones; i < CategoryCount; ++i)
         describe(w_.chkScore[std::size_t(i)], CategoryDescription(f, i));

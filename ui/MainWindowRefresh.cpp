@@ -87,6 +87,8 @@ void Copy(DieBoxWidget* die, const PictureBox& pic)
 
 } // namespace
 
+void MainWindow::copyRoll() { Copy(w_.cmdRoll, form_.cmdRoll); }
+
 void MainWindow::copyModel()
 {
     const Form1& f = form_;
@@ -103,7 +105,7 @@ void MainWindow::copyModel()
                             {&w_.lblTotalScore, &f.lblTotalScore}})
         Copy(c->label, c->role, *label);
 
-    Copy(w_.cmdRoll, f.cmdRoll);
+    copyRoll();
     Copy(w_.cmdSetScore, f.cmdSetScore);
     for (int k = FirstDie; k <= LastDie; ++k) {
         Copy(w_.chkHold[std::size_t(k)], f.chkHold(k));

@@ -64,6 +64,7 @@ private slots:
     void setScoreEndsOnRollWithTheTotals();
     void aNewGameEndsOnRollWithTheTotals_data();
     void aNewGameEndsOnRollWithTheTotals();
+    void aTurnsEndChangesTheControlItLeavesOnlyOnceRollHasTheFocus();
     void descriptionsFollowTheModel();
     void singleKeysActLikeClicks_data();
     void singleKeysActLikeClicks();
@@ -157,23 +158,32 @@ void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
         row->setFocus();
         QTest::keyClick(row, Qt::Key_Space);
         QTRY_COMPARE(QApplication::focusWidget(), row); // back from saying its score
-        QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_S); }), (QStringList{"quietFocus", "cmdRoll"}));
+        QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_S); }), QStringList{"cmdRoll"});
         QCOMPARE(Description(t.w("cmdRoll")), QString(turn.totals));
     }
 }
 
 // A new game is the start of a turn too, also when asked for between two turns,
 // where the roll count does not change: the player hears the totals go back to 0.
+// Asked for on Roll itself, the focus leaves it for the holder and comes back,
+// or the screen reader would say nothing.
 void AccessibilityTest::aNewGameEndsOnRollWithTheTotals_data()
 {
     QTest::addColumn<int>("rolls"); // made in the second turn before F2
-    QTest::newRow("between two turns") << 0;
-    QTest::newRow("after a roll") << 1;
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("trail");
+    const QStringList straight{"cmdRoll"}, again{"quietFocus", "cmdRoll"};
+    QTest::newRow("between two turns") << 0 << "picDice_3" << straight;
+    QTest::newRow("after a roll") << 1 << "picDice_3" << straight;
+    QTest::newRow("between two turns, on Roll") << 0 << "cmdRoll" << again;
+    QTest::newRow("after a roll, on Roll") << 1 << "cmdRoll" << again;
 }
 
 void AccessibilityTest::aNewGameEndsOnRollWithTheTotals()
 {
     QFETCH(int, rolls);
+    QFETCH(QString, from);
+    QFETCH(QStringList, trail);
     TestWindow t;
     Show(t);
     t.scriptRoll({6, 6, 6, 6, 2});
@@ -184,13 +194,60 @@ void AccessibilityTest::aNewGameEndsOnRollWithTheTotals()
         t.scriptRoll({1, 2, 3, 4, 6});
         Key(t, Qt::Key_R);
     }
-    t.w("picDice_3")->setFocus(); // the player looked round the dice
-    QTRY_COMPARE(FocusName(), QString("picDice_3"));
+    t.w(from)->setFocus(); // the player looked round
+    QTRY_COMPARE(FocusName(), from);
     t.fake.dialogs.answers = {AnswerYes};
-    const QStringList trail = FocusTrail(t, [&] { Key(t, Qt::Key_F2); });
+    const QStringList moves = FocusTrail(t, [&] { Key(t, Qt::Key_F2); });
     QCOMPARE(t.fake.dialogs.boxes.size(), std::size_t(1)); // the question was asked
-    QCOMPARE(trail, (QStringList{"quietFocus", "cmdRoll"}));
+    QCOMPARE(moves, trail);
     QCOMPARE(Description(t.w("cmdRoll")), QString("Upper 0, Lower 0, Grand Total 0"));
+}
+
+// A screen reader far behind may drop a focus event that is already followed by
+// another in its queue. At a turn's start the focus therefore goes straight to
+// Roll: what the Set Score does to the control the focus leaves (the bonus
+// toggle popping up and shutting) must reach the screen reader after Roll
+// has the focus, or a screen reader that still thinks the bonus is focused
+// says "not checked". Qt tells assistive tools of each change as it is made,
+// so the order of the widgets' own events is the order a screen reader gets.
+void AccessibilityTest::aTurnsEndChangesTheControlItLeavesOnlyOnceRollHasTheFocus()
+{
+    TestWindow t;
+    Show(t);
+    t.scriptRoll({5, 5, 5, 5, 5});
+    Key(t, Qt::Key_R);
+    QTest::mouseClick(t.w("chkScore_11"), Qt::LeftButton);
+    Key(t, Qt::Key_S);
+    t.scriptRoll({2, 2, 2, 2, 2});
+    Key(t, Qt::Key_R);
+    auto* bonus = t.w<QPushButton>("chkBonusPentaro");
+    bonus->setFocus();
+    Key(t, Qt::Key_Space);
+    QTRY_COMPARE(FocusName(), QString("chkBonusPentaro")); // back from saying what it adds
+    QTRY_VERIFY(!t.window.landingPending());
+
+    QStringList seen;
+    auto focus = QObject::connect(qApp, &QApplication::focusChanged,
+                                  [&](QWidget*, QWidget* now) { seen << "focus " + (now ? now->objectName() : ""); });
+    struct Watch : QObject {
+        QStringList& seen;
+        explicit Watch(QStringList& s) : seen(s) {}
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::EnabledChange)
+                seen << "shut " + o->objectName();
+            return false;
+        }
+    } watch(seen);
+    bonus->installEventFilter(&watch);
+    Key(t, Qt::Key_S);
+    QVERIFY(QTest::qWaitFor([&] { return !t.window.landingPending(); }, 2000));
+    bonus->removeEventFilter(&watch);
+    QObject::disconnect(focus);
+
+    QCOMPARE(seen, (QStringList{"focus cmdRoll", "shut chkBonusPentaro"}));
+    QVERIFY(!bonus->isChecked()); // the bonus was taken
+    QCOMPARE(Description(t.w("cmdRoll")), QString("Upper 0, Lower 150, Grand Total 150"));
 }
 
 void AccessibilityTest::descriptionsFollowTheModel()
