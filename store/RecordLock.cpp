@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -34,9 +36,10 @@ std::string programOf(const std::string& process)
     return name;
 }
 
-// The process that holds the kernel's flock on the file at path, as the
-// kernel lists it in /proc/locks; nothing when it cannot be seen there (no
-// /proc, or a holder in another process namespace, listed as process 0).
+// The process that holds the kernel's flock on the file, as the kernel lists
+// it in /proc/locks (fcntl's F_GETLK tells of fcntl locks only, and no
+// library reads this list); nothing when it cannot be seen there (no /proc,
+// or a holder in another process namespace, listed as process 0).
 std::optional<pid_t> flockHolder(const struct stat& file)
 {
     std::ifstream locks("/proc/locks");
@@ -47,10 +50,10 @@ std::optional<pid_t> flockHolder(const struct stat& file)
         long pid = 0;
         if (!(words >> number >> type >> advisory >> access >> pid >> device) || type != "FLOCK")
             continue;
-        unsigned major = 0, minor = 0;
+        unsigned high = 0, low = 0;
         unsigned long long inode = 0;
-        if (std::sscanf(device.c_str(), "%x:%x:%llu", &major, &minor, &inode) == 3 && pid > 0 &&
-            major == major(file.st_dev) && minor == minor(file.st_dev) && inode == file.st_ino)
+        if (std::sscanf(device.c_str(), "%x:%x:%llu", &high, &low, &inode) == 3 && pid > 0 &&
+            high == major(file.st_dev) && low == minor(file.st_dev) && inode == file.st_ino)
             return pid_t(pid);
     }
     return std::nullopt;

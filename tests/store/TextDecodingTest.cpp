@@ -1,5 +1,6 @@
-// The Windows-1252 reading of names, byte by byte against the system's own
-// converter (glibc's iconv).
+// The Windows-1252 reading of names: byte by byte against glibc's converter
+// as the test opens it (so that a glibc that changes is seen), and whole
+// names against characters of the test's own.
 #include "TextDecoding.h"
 
 #include <gtest/gtest.h>
