@@ -3,9 +3,9 @@
 # the test's own whose /proc is empty: started by an absolute path, a
 # relative one, a symbolic link and a PATH search, from a folder whose name
 # is not UTF-8. Links lead to the folder of the file itself, as /proc's do.
-# Usage: program_folder_test.sh PROBE
+# Usage: program_folder_test.sh PROBE plain|sanitized
 set -uo pipefail
-probe=$1
+probe=$1 build=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/pentaro-folder.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -34,7 +34,11 @@ found() {
             sh "$from" "$@"
     fi
 }
-for proc in with without; do
+# The sanitizers' run-time cannot start without /proc: it reads its options
+# and its threads there. The plain build tries that half.
+procs=(with without)
+[ "$build" = sanitized ] && procs=(with)
+for proc in "${procs[@]}"; do
     while IFS=';' read -r what from cmd; do
         read -r -a argv <<<"$cmd"
         got=$(found "$proc" "$from" "${argv[@]}" 2>&1)
@@ -47,5 +51,9 @@ a symbolic link;$work/elsewhere;../links/probe
 a PATH search, a relative entry;$work/elsewhere;env PATH=../links probe
 EOF_TABLE
 done
-[ "$failures" -eq 0 ] && echo "the program's folder was found in every case"
-exit $((failures > 0))
+[ "$failures" -eq 0 ] || exit 1
+if [ "$build" = sanitized ]; then
+    echo "SKIPPED: without /proc, in a sanitized build: its run-time cannot start there; the plain build tries it"
+    exit 77
+fi
+echo "the program's folder was found in every case"
