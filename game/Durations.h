@@ -10,14 +10,19 @@
 namespace Durations {
 using namespace std::chrono_literals;
 
-// The focus stays this long on its nameless holder before it lands on the
-// control with the news. A screen reader drops a focus event when the next one
-// is already queued behind it; were the holder's dropped, it would still be on
-// the control before it, so a return there would be no news (a silent roll)
-// and that control's own changes would be spoken (a toggle popping up).
-// Measured, the screen reader needs about 250 ms on the holder, and more while
-// the window floods it with changes, which is why nothing is described while
-// the dice move.
+// The focus stays this long on its nameless holder before it returns to the
+// control it left (a row chosen with Space, to say its score; Roll, when a turn
+// begins with the focus on it; Roll or a choice after a roll, which takes
+// longer than this). A screen reader says nothing for a focus that comes back
+// to where it already is, and it drops a focus event when a later one is
+// already queued behind it: were the holder's dropped, the return would be
+// silent. When the screen reader has taken up the holder's event is not to be
+// seen from the window (the holder is asked its role, name and state by Qt
+// itself and by every listener as an event goes out, alike), so the hold is a
+// time. Measured with Orca 43, from the holder's event reaching it to Orca
+// taking it up: 36 ms in the median and 276 ms at most over 58 holds with
+// every core busy, more behind a flood of changes, which is why nothing is
+// described while the dice move and a turn's start goes straight to Roll.
 inline constexpr std::chrono::milliseconds FocusHoldBeforeLanding = 300ms;
 static_assert(FocusHoldBeforeLanding < std::chrono::duration<double>(RollSeconds),
               "a roll keeps the focus on the holder for longer than the hold, so the dice land without a wait");
