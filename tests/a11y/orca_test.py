@@ -29,6 +29,12 @@ from driver import check
 # "15:08:26.558829 - SPEECH OUTPUT: 'Roll [2] push button.'{'established': False}"
 UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d+) - SPEECH OUTPUT: '(.*)'\s*(\{[^{}]*\})?\s*$")
 
+# Orca's own event queue, as its debug output tells it: what comes in, what it
+# takes up, and what it drops when flooded ("12 events pruned. New size: 3").
+QUEUED = re.compile(r" - EVENT MANAGER: Queueing ")
+DEQUEUED = re.compile(r" - EVENT MANAGER: Dequeued ")
+PRUNED = re.compile(r" - EVENT MANAGER: \d+ events pruned\. New size: (\d+)")
+
 # A key echo ("r", "left shift") is not news, nor Orca's goodbye; everything else is.
 ECHOES = {"r", "s", "1", "2", "3", "4", "5", "space", "tab", "shift", "left shift", "home", "end", "up", "down",
           "left", "right", "screen reader off."}
@@ -57,6 +63,7 @@ class Orca:
         self.dir = tempfile.mkdtemp(prefix="orca_test.", dir=logs)
         self.all = []   # every utterance, (seconds of day, text)
         self.news = []  # the same without key echoes
+        self.waiting = 0  # events in Orca's queue, not yet taken up
         self.lock = threading.Lock()
         # Orca's whole debug output, kept for a failure's post-mortem.
         self.log = open(os.path.join(self.dir, "orca-debug.log"), "wb")
@@ -92,7 +99,9 @@ class Orca:
             pending += chunk
             *lines, pending = pending.split(b"\n")
             for line in lines:
-                m = UTTERANCE.match(line.decode("utf-8", "replace").rstrip("\r"))
+                text = line.decode("utf-8", "replace").rstrip("\r")
+                self._follow_queue(text)
+                m = UTTERANCE.match(text)
                 if m:
                     h, mi, s, micro, text = m.groups()[:5]
                     at = int(h) * 3600 + int(mi) * 60 + int(s) + int(micro) / 10 ** len(micro)
@@ -100,6 +109,21 @@ class Orca:
                         self.all.append((at, text))
                         if text.strip().lower() not in ECHOES:
                             self.news.append((at, text))
+
+    def _follow_queue(self, line):
+        with self.lock:
+            if QUEUED.search(line):
+                self.waiting += 1
+            elif DEQUEUED.search(line):
+                self.waiting = max(0, self.waiting - 1)
+            elif m := PRUNED.search(line):
+                self.waiting = int(m.group(1))
+
+    def caught_up(self):
+        """Orca has taken up every event the game sent it: a key pressed now is
+        handled after all that, as a player's key is once the speech is over."""
+        with self.lock:
+            return self.waiting == 0
 
     def heard_all(self):
         with self.lock:
@@ -320,6 +344,9 @@ def test(executable):
         expect("the window took the keyboard", WINDOW_SHOWN)
         for n in range(1, games + 1):
             for label, key, wanted in script.steps:
+                # Orca says the news first and takes up the rest of what the
+                # window sent after it; the next key waits until it has.
+                driver.wait_until("Orca to take up every event of the last key", orca.caught_up, timeout=20)
                 pressed_at = seconds_of_day()
                 game.keys(key)
                 expect(f"{label} (game {n})", wanted, pressed_at)
