@@ -211,7 +211,7 @@ void PulsePlayer::Connect()
     // A game has no business starting a sound server the desktop does not run.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         Disconnect();
-    else
+    else if (context_) // its state may have turned to failed, and the context gone, inside the call
         connectTimer_ = pa_context_rttime_new(
             context_, pa_rtclock_now() + ConnectTimeoutUs,
             [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
@@ -244,8 +244,7 @@ void PulsePlayer::StartStream()
     if (!stream_)
         return;
     pa_stream_set_write_callback(
-        stream_, [](pa_stream*, std::size_t bytes, void* self) { static_cast<PulsePlayer*>(self)->Feed(bytes); },
-        this);
+        stream_, [](pa_stream*, std::size_t bytes, void* self) { static_cast<PulsePlayer*>(self)->Feed(bytes); }, this);
     if (pa_stream_connect_playback(stream_, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
         DropStream();
 }
