@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <semaphore>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -103,7 +104,10 @@ private:
     pa_threaded_mainloop* loop_ = nullptr; // none: silent
     pa_mainloop_api* api_ = nullptr;
     Mailbox mailbox_;
-    std::atomic<bool> ending_{false};
+    // Which side decides the thread's end: the window's (which then joins it)
+    // if the thread lets go in time, else the thread itself, left behind.
+    enum class Stage { Playing, Ending, LetGo, LeftBehind };
+    std::atomic<Stage> stage_{Stage::Playing};
     std::binary_semaphore letGo_{0}; // the thread has let go of the server and is leaving its loop
 
     // The loop's thread's alone.
@@ -145,10 +149,14 @@ PulsePlayer::~PulsePlayer()
 
 bool PulsePlayer::End()
 {
-    ending_.store(true, std::memory_order_release);
+    stage_.store(Stage::Ending);
     Wake();
-    if (!letGo_.try_acquire_for(LetGoWait))
-        return false;
+    if (!letGo_.try_acquire_for(LetGoWait)) {
+        Stage ending = Stage::Ending;
+        if (stage_.compare_exchange_strong(ending, Stage::LeftBehind))
+            return false;
+        // It let go just now.
+    }
     pa_threaded_mainloop_stop(loop_); // the loop has been told to quit: this only joins its thread
     return true;
 }
@@ -157,11 +165,15 @@ void PulsePlayer::Woken()
 {
     eventfd_t ignored;
     eventfd_read(wake_, &ignored); // before the mailbox: a roll posted after this wakes the loop again
-    if (ending_.load(std::memory_order_acquire)) {
+    if (stage_.load() != Stage::Playing) {
         if (!std::exchange(leaving_, true)) {
             Disconnect();
             api_->quit(api_, 0);
-            letGo_.release();
+            Stage ending = Stage::Ending;
+            if (stage_.compare_exchange_strong(ending, Stage::LetGo))
+                letGo_.release();
+            else
+                pthread_detach(pthread_self()); // left behind: nobody joins this thread, so it cleans up after itself
         }
         return;
     }
@@ -176,7 +188,7 @@ void PulsePlayer::Roll(const std::string& path)
         // that could not be read is tried again at the next roll: a sound
         // put in place meanwhile then plays.
         std::optional<WavSound> sound = read_(path);
-        if (ending_.load(std::memory_order_acquire))
+        if (stage_.load() != Stage::Playing)
             return; // the game ended while the file was read
         if (!sound || !FormatOf(*sound))
             return; // the sound playing goes on: a roll without a sound to play does not silence it

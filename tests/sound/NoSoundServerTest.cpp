@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -105,20 +106,24 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// The threads of this process: a sound left behind at its end must not
-// linger once whatever held it lets go.
-int ThreadCount()
+// The sound's threads in this process (the client library names its loop's
+// thread): one left behind at the end must not linger once whatever held it
+// lets go. Other threads (a sanitizer's) come and go as they will.
+int SoundThreads()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("Threads:", 0) == 0)
-            return std::stoi(line.substr(8));
-    return -1;
+    int count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        count += std::getline(comm, name) && name == "threaded-ml";
+    }
+    return count;
 }
-bool ThreadsBackTo(int count)
+bool SoundThreadsGone()
 {
     for (int i = 0; i < 100; ++i, usleep(50000))
-        if (ThreadCount() == count)
+        if (SoundThreads() == 0)
             return true;
     return false;
 }
@@ -205,7 +210,6 @@ TEST_F(NoSoundServer, NoWakeUpIsLostBetweenARollAndTheThreadsSleep)
 // the thread ends by itself and touches nothing that is gone.
 TEST_F(NoSoundServer, AStalledReadHoldsUpNeitherRollsNorTheEnd)
 {
-    const int threadsBefore = ThreadCount();
     StallingReader disk;
     std::optional<PulseSound> sound(std::in_place, disk.Reader());
     sound->PlayAsync(ROLLSOUND_PATH);
@@ -215,8 +219,9 @@ TEST_F(NoSoundServer, AStalledReadHoldsUpNeitherRollsNorTheEnd)
     for (int roll = 0; roll < 3; ++roll)
         EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce) << "roll " << roll;
     EXPECT_LT(Timed([&] { sound.reset(); }), EndsWithin) << "the game's end";
+    EXPECT_EQ(SoundThreads(), 1) << "no stuck thread was left behind";
     disk.stall = false;
-    EXPECT_TRUE(ThreadsBackTo(threadsBefore)) << "the sound's thread lingers after its read returned";
+    EXPECT_TRUE(SoundThreadsGone()) << "the sound's thread lingers after its read returned";
     EXPECT_EQ(disk.reads, 1) << "rolls made after the end were still read";
 }
 
@@ -246,7 +251,6 @@ TEST_F(NoSoundServer, AClientConfigurationThatNeverEndsHoldsUpNeitherRollsNorThe
     const std::string fifo = dir_.path + "/client.conf";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     Keep("PULSE_CLIENTCONFIG"), setenv("PULSE_CLIENTCONFIG", fifo.c_str(), 1);
-    const int threadsBefore = ThreadCount();
     StderrCapture err(dir_.path + "/stderr");
     std::optional<PulseSound> sound(std::in_place);
     sound->PlayAsync(ROLLSOUND_PATH);
@@ -254,11 +258,12 @@ TEST_F(NoSoundServer, AClientConfigurationThatNeverEndsHoldsUpNeitherRollsNorThe
     for (int roll = 0; roll < 3; ++roll)
         EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce) << "roll " << roll;
     EXPECT_LT(Timed([&] { sound.reset(); }), EndsWithin) << "the game's end";
+    EXPECT_EQ(SoundThreads(), 1) << "no stuck thread was left behind";
     // Let the read end (an empty configuration), and the thread with it.
     const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     EXPECT_GE(writer, 0) << "nothing was reading the configuration";
     close(writer);
-    EXPECT_TRUE(ThreadsBackTo(threadsBefore)) << "the sound's thread lingers after its read returned";
+    EXPECT_TRUE(SoundThreadsGone()) << "the sound's thread lingers after its read returned";
     EXPECT_EQ(err.Take(), "");
 }
 
