@@ -89,7 +89,8 @@ private:
     // An eventfd never blocks its writer; what it holds wakes the loop until read.
     void Wake() { eventfd_write(wake_, 1); }
 
-    // These run on the loop's thread, holding its lock, which nothing else takes.
+    // These run on the loop's thread, holding its lock, which the window's thread
+    // takes only once the loop has let go of everything (End).
     void Woken();
     void Roll(const std::string& path);
     void Connect();
