@@ -60,12 +60,17 @@ void InputBinder::toggled(ToggleButton& element, bool checked, QPushButton* butt
 {
     // A toggle the model holds shut does not move, whatever the widget did.
     const bool pressed = !form_.InputBlocked() && element.Enabled && element.Visible;
+    // A screen reader says only "checked"; the score now in the row's cell
+    // is heard when the focus comes back to it. The focus leaves before the
+    // window changes: a screen reader far behind passes over the holder's
+    // focus if the return is queued before it has taken that up, and every
+    // change sent ahead of the holder (Set Score opening, the row's new
+    // description) is one more it takes up first.
+    const bool again = pressed && onSheet && lastInputByKey_ && window_.holdToSayAgain(button);
     if (pressed)
         element.SetValue(checked ? 1 : 0);
     window_.refresh();
-    // A screen reader says only "checked"; the score now in the row's cell
-    // is heard when the focus comes back to it.
-    if (pressed && onSheet && lastInputByKey_)
+    if (again)
         window_.sayAgain(button);
 }
 

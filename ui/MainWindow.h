@@ -67,7 +67,10 @@ public:
     QWidget* quietFocus() const { return quiet_; }
 
     // Takes the focus off w and brings it back, so that a screen reader
-    // speaks w again with its news (a row just chosen says its score).
+    // speaks w again with its news (a row just chosen says its score): the
+    // holder takes it before the news is copied (false: w did not have it),
+    // and it comes back to w after the hold.
+    bool holdToSayAgain(QWidget* w);
     void sayAgain(QWidget* w);
     // A focus move waiting on the holder happens now: a key pressed meanwhile
     // acts from where the focus was going.

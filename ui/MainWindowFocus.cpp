@@ -183,12 +183,18 @@ void MainWindow::landNow()
         focusFirstInTabOrder();
 }
 
-void MainWindow::sayAgain(QWidget* w)
+bool MainWindow::holdToSayAgain(QWidget* w)
 {
     if (focusWidget() != w)
-        return;
+        return false;
     holdQuiet();
-    landOn(w, false);
+    return true;
+}
+
+void MainWindow::sayAgain(QWidget* w)
+{
+    if (focusWidget() == quiet_ && returnee_ == w)
+        landOn(w, false);
 }
 
 // The first stop of the Tab round that can take the focus gets it at the

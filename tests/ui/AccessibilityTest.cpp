@@ -525,7 +525,9 @@ void AccessibilityTest::sheetKeys()
 }
 
 // Space on a row: the focus steps off and comes back, so the row is heard
-// with its score; a key pressed meanwhile acts from the row.
+// with its score; a key pressed meanwhile acts from the row. It steps off
+// before anything else of the window changes, so that a screen reader has
+// nothing more to take up before the holder's focus.
 void AccessibilityTest::aChosenRowSaysItsScore()
 {
     TestWindow t;
@@ -535,14 +537,19 @@ void AccessibilityTest::aChosenRowSaysItsScore()
     Key(t, Qt::Key_End);
     QCOMPARE(FocusName(), QString("chkScore_12"));
     QElapsedTimer clock;
-    QStringList trail;
-    auto c = QObject::connect(qApp, &QApplication::focusChanged,
-                              [&](QWidget*, QWidget* now) { trail << (now ? now->objectName() : "(none)"); });
+    QStringList trail, seenFromTheHolder;
+    auto c = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+        trail << (now ? now->objectName() : "(none)");
+        if (now == t.window.quietFocus() && seenFromTheHolder.isEmpty())
+            seenFromTheHolder << Description(t.w("chkScore_12"))
+                              << (t.w("cmdSetScore")->isEnabled() ? "Set Score open" : "Set Score shut");
+    });
     clock.start();
     Key(t, Qt::Key_Space);
     QTRY_COMPARE(FocusName(), QString("chkScore_12"));
     const qint64 away = clock.elapsed();
     QCOMPARE(trail, (QStringList{"quietFocus", "chkScore_12"}));
+    QCOMPARE(seenFromTheHolder, (QStringList{"would score 16", "Set Score shut"}));
     QVERIFY2(away >= 250, qPrintable(QString::number(away))); // long enough for a screen reader to move on
     QCOMPARE(Description(t.w("chkScore_12")), QString("tentative 16"));
 
