@@ -10,6 +10,8 @@
 #                plain build; each stage's log is kept in build/logs
 #   make check   just the tests, for a quick round while working
 #   make bench   the benchmarks (see bench/README.md)
+#   make under-load  the slow desktop tests UNDER_LOAD_RUNS times each (default
+#                20) with every core busy, counting the passes (scripts/under-load)
 #   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
 #   make install install the game under PREFIX (default /usr/local), honouring DESTDIR
 #   make uninstall  remove what the last make install of this tree put in place
@@ -34,7 +36,7 @@ BUILD_SLOTS = $(shell awk -v cores=$(CORES) '/^MemAvailable:/ { m = int($$2 / 70
 TEST_JOBS ?= $(shell n=$$(( $(CORES) / 2 )); [ $$n -lt 2 ] && n=2; [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: run test check format-check sanitize sanitize-build fuzz fuzz-build fuzz-quiet bench build build-tests \
-	deps test-deps clean install uninstall package package-again package-check suite tsan tsan-build
+	under-load deps test-deps clean install uninstall package package-again package-check suite tsan tsan-build
 
 deps:
 	@scripts/install-deps
@@ -154,6 +156,12 @@ bench: test-deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
 	scripts/with-test-env bench/run
+
+# A benchmark of the desktop tests on a busy machine, not a stage of make test:
+# it takes about half an hour and keeps every core busy meanwhile.
+UNDER_LOAD_RUNS ?= 20
+under-load: build-tests
+	PRESET=$(PRESET) scripts/under-load $(UNDER_LOAD_RUNS)
 
 # The game alone, optimised, configured for PREFIX so that on Debian a /usr
 # prefix gets the multiarch library folder; scripts/install notes for make
