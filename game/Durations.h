@@ -19,10 +19,14 @@ using namespace std::chrono_literals;
 // silent. When the screen reader has taken up the holder's event is not to be
 // seen from the window (the holder is asked its role, name and state by Qt
 // itself and by every listener as an event goes out, alike), so the hold is a
-// time. Measured with Orca 43, from the holder's event reaching it to Orca
-// taking it up: 36 ms in the median and 276 ms at most over 58 holds with
-// every core busy, more behind a flood of changes, which is why nothing is
-// described while the dice move and a turn's start goes straight to Roll.
+// time. Measured with Orca 43 over 20 whole games with every core and the
+// disk busy (820 holds), from the holder's event reaching it to Orca taking
+// it up: 25 ms in the median, 44 ms in nine holds of ten, 331 ms at most; the
+// return reached it at least 194 ms after that. A flood of changes ahead of
+// the holder's event holds it up, which is why nothing is described while the
+// dice move, a turn's start goes straight to Roll, and a row chosen by key
+// goes to the holder before anything else changes (with the row's news sent
+// first, 4 of 77 returns came before Orca had taken up the holder's event).
 inline constexpr std::chrono::milliseconds FocusHoldBeforeLanding = 300ms;
 static_assert(FocusHoldBeforeLanding < std::chrono::duration<double>(RollSeconds),
               "a roll keeps the focus on the holder for longer than the hold, so the dice land without a wait");
