@@ -36,7 +36,7 @@ BUILD_SLOTS = $(shell awk -v cores=$(CORES) '/^MemAvailable:/ { m = int($$2 / 70
 TEST_JOBS ?= $(shell n=$$(( $(CORES) / 2 )); [ $$n -lt 2 ] && n=2; [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: run test check format-check sanitize sanitize-build fuzz fuzz-build fuzz-quiet bench build build-tests \
-	under-load deps test-deps clean install uninstall package package-again package-check suite tsan tsan-build
+	deps test-deps clean install uninstall package package-again package-check suite tsan tsan-build
 
 deps:
 	@scripts/install-deps
@@ -160,6 +160,7 @@ bench: test-deps
 # A benchmark of the desktop tests on a busy machine, not a stage of make test:
 # it takes about half an hour and keeps every core busy meanwhile.
 UNDER_LOAD_RUNS ?= 20
+.PHONY: under-load
 under-load: build-tests
 	PRESET=$(PRESET) scripts/under-load $(UNDER_LOAD_RUNS)
 
