@@ -38,14 +38,17 @@ class RawKeys : public QObject {
 public:
     explicit RawKeys(int key) : key_(key) { qApp->installEventFilter(this); }
     int presses = 0, releases = 0;
+    bool up = false; // the last of them was a release
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto type = event->type();
         if (watched->isWindowType() && event->spontaneous() &&
-            (type == QEvent::KeyPress || type == QEvent::KeyRelease) && static_cast<QKeyEvent*>(event)->key() == key_)
+            (type == QEvent::KeyPress || type == QEvent::KeyRelease) && static_cast<QKeyEvent*>(event)->key() == key_) {
             ++(type == QEvent::KeyPress ? presses : releases);
+            up = type == QEvent::KeyRelease;
+        }
         return false;
     }
 
@@ -135,8 +138,8 @@ void HeldKeysTest::aHeldKeyActsOnce()
     QTest::qWait(1500);
     failed = Xdotool({"keyup", keysym});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    QTRY_COMPARE(raw.releases, 1);
-    QTest::qWait(500); // anything the key set going settles: a roll's focus, a late repeat
+    QTRY_VERIFY(raw.up);
+    QTest::qWait(500); // what the key set going settles: a roll's focus, the last of its events
     qInfo("held for 1.5 s: %d presses and %d release(s) reached the window", raw.presses, raw.releases);
     QVERIFY2(raw.presses >= 2, "the X server did not repeat the held key: nothing here was held");
     QCOMPARE(acts(), 1);
