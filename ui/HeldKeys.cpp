@@ -16,7 +16,8 @@ namespace {
 
 // Detectable repeat is a flag of our own connection only: other programs on
 // the display keep the server's usual release-and-press pairs. Qt's xcb
-// plugin does not set it, and needs nothing of it: it finds no pair to mark.
+// plugin leaves it off (6.4 does), and needs nothing of it: it merely finds
+// no pair to mark.
 void AskForPressesOnly()
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

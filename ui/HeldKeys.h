@@ -14,8 +14,8 @@
 //
 // It watches the application's windows one by one, with a filter on each:
 // those run after every application-wide filter, and the accessibility
-// bridge's holds each key event back and posts a copy of it later (without
-// its timestamp), so a window's own filter meets each key exactly once.
+// bridge's filter holds each key event back and posts a copy of it later
+// (without its timestamp), so a window's own filter meets each key once.
 // The input binder calls see() itself for the keys it drops during a roll.
 
 #include <QObject>
