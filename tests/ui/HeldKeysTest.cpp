@@ -18,7 +18,7 @@
 
 namespace {
 
-enum Press { Roll, SetScore, Hold };
+enum Press { Roll, SetScore, Hold, Try }; // Try: a row of the sheet, tried and withdrawn
 
 // What xdotool said when it failed; empty when it did what it was told.
 QString Xdotool(const QStringList& arguments)
@@ -93,6 +93,7 @@ void HeldKeysTest::aHeldKeyActsOnce_data()
     QTest::newRow("Return on Roll") << "Return" << int(Qt::Key_Return) << int(Roll) << true;
     QTest::newRow("keypad Enter on Roll") << "KP_Enter" << int(Qt::Key_Enter) << int(Roll) << true;
     QTest::newRow("S") << "s" << int(Qt::Key_S) << int(SetScore) << false;
+    QTest::newRow("Space on a row") << "space" << int(Qt::Key_Space) << int(Try) << false;
     for (int k = FirstDie; k <= LastDie; ++k)
         QTest::newRow(qPrintable(QString::number(k))) << QString::number(k) << int(Qt::Key_0 + k) << int(Hold) << false;
 }
@@ -103,7 +104,7 @@ void HeldKeysTest::aHeldKeyActsOnce()
     QFETCH(int, key);
     QFETCH(int, press);
     QFETCH(bool, onRoll);
-    TestWindow t;
+    TestWindow t{RealSeams{.clock = true}}; // the dice move in real time, as repeats come in
     for (int r = 0; r < 6; ++r)
         t.scriptRoll({2, 3, 4, 5, 6}); // more than the turns could ever use
     t.window.show();
@@ -112,25 +113,30 @@ void HeldKeysTest::aHeldKeyActsOnce()
     QVERIFY2(focused.isEmpty(), qPrintable(focused));
     QVERIFY(QTest::qWaitForWindowActive(&t.window));
 
-    auto* die = press == Hold ? t.w<QPushButton>(QString("chkHold_%1").arg(key - Qt::Key_0)) : nullptr;
+    auto* toggle = press == Hold  ? t.w<QPushButton>(QString("chkHold_%1").arg(key - Qt::Key_0))
+                   : press == Try ? t.w<QPushButton>(QString("chkScore_%1").arg(Row::Chance))
+                                  : nullptr;
     int toggles = 0;
-    if (die)
-        connect(die, &QPushButton::toggled, this, [&] { ++toggles; });
+    if (toggle)
+        connect(toggle, &QPushButton::toggled, this, [&] { ++toggles; });
     // What the key has done so far.
     const auto acts = [&] {
         return press == Roll ? int(t.form.RollsMade()) : press == SetScore ? int(t.form.TurnsEnded()) : toggles;
     };
-    // Each time the key can act: Set Score wants a tried row, a hold a roll.
-    const auto ready = [&](int row) {
-        if (press != Roll)
+    // Each time the key can act: Set Score wants a tried row, a hold or a
+    // row a roll; the row is withdrawn where it was tried.
+    const auto ready = [&](bool again) {
+        if (press == Hold || press == SetScore || (press == Try && !again))
             QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
         if (press == SetScore)
-            QTest::mouseClick(t.w(QString("chkScore_%1").arg(row)), Qt::LeftButton);
+            QTest::mouseClick(t.w(QString("chkScore_%1").arg(again ? Row::ThreeOfAKind : Row::Chance)), Qt::LeftButton);
         if (onRoll)
             t.w("cmdRoll")->setFocus();
+        if (press == Try)
+            toggle->setFocus();
         QTRY_VERIFY(!t.window.landingPending());
     };
-    ready(Row::Chance);
+    ready(false);
 
     RawKeys raw(key);
     QString failed = Xdotool({"keydown", keysym});
@@ -143,16 +149,16 @@ void HeldKeysTest::aHeldKeyActsOnce()
     qInfo("held for 1.5 s: %d presses and %d release(s) reached the window", raw.presses, raw.releases);
     QVERIFY2(raw.presses >= 2, "the X server did not repeat the held key: nothing here was held");
     QCOMPARE(acts(), 1);
-    if (die)
-        QCOMPARE(die->isChecked(), true);
+    if (toggle)
+        QCOMPARE(toggle->isChecked(), true);
 
     // Let go, the key acts again at its next press.
-    ready(Row::ThreeOfAKind);
+    ready(true);
     failed = Xdotool({"key", keysym});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QTRY_COMPARE(acts(), 2);
-    if (die)
-        QCOMPARE(die->isChecked(), false);
+    if (toggle)
+        QCOMPARE(toggle->isChecked(), false);
 }
 
 QTEST_MAIN(HeldKeysTest)
