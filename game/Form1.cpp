@@ -15,7 +15,7 @@ template <class ButtonKind> void Build(ButtonKind& element, const ElementsAtStar
     element.Visible = built.Visible;
 }
 
-TextBox Build(const ElementsAtStart::Rect& r)
+TextBox Build(const TwipRect& r)
 {
     return {.Text = "", .Visible = true, .Left = r.Left, .Top = r.Top, .Width = r.Width, .Height = r.Height};
 }
