@@ -33,16 +33,34 @@ std::string randomName(const std::string& path)
     return name;
 }
 
+// Whether /proc/self/fd/N, through which an unnamed file open as fd is
+// given a name, leads to that very file: without /proc (a container or chroot that
+// mounts none, or an empty folder over it) it leads nowhere, and the link
+// would fail after the write. linkat's AT_EMPTY_PATH needs no /proc, but a
+// privilege a player seldom has.
+bool nameableLater(int fd)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    struct stat opened{}, there{};
+    return fstat(fd, &opened) == 0 && stat(self.c_str(), &there) == 0 && opened.st_dev == there.st_dev &&
+           opened.st_ino == there.st_ino;
+}
+
 // A new, empty file of our own in the record's folder. Unnamed where the
-// file system allows, so that a save killed while writing leaves nothing;
-// otherwise named, made without following any link (O_EXCL fails on
-// anything already there). 0666 less the umask, as any new file of the player's.
+// file system and /proc allow, so that a save killed while writing leaves
+// nothing; otherwise named, made without following any link (O_EXCL fails
+// on anything already there). 0666 less the umask, as any new file of the player's.
 int makeTemporary(const SystemCalls& calls, const std::string& path, std::string& named)
 {
     named.clear();
     int fd = calls.open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    if (fd >= 0) {
+        if (nameableLater(fd))
+            return fd;
+        calls.close(fd); // unnamed, so closing it leaves nothing
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return fd;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         named = randomName(path);
         fd = calls.open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -67,6 +85,13 @@ int nameTemporary(int fd, const std::string& path, std::string& named)
     named.clear();
     return -1;
 }
+
+// What a file system without Unix modes says to a chmod: FAT and exFAT
+// refuse one they cannot store (EPERM where vfat is mounted without
+// "quiet"), and a FUSE or network file system may not have the call at all.
+// The file then has the mode the file system gives every file, so the save
+// goes on; any other failure is a sick disk, and fails the save.
+bool keepsNoModes(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
 // Where the record stands: nothing, or a plain file. Anything else is refused.
 std::optional<std::string> targetRefused(const std::string& path, struct stat& st, bool& exists)
@@ -111,17 +136,13 @@ HighScoreRecord HighScoreFile::Load(const std::string& path) const
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return {}; // no record yet
-        if (error == ELOOP)
-            return unreadable(path, "it is a symbolic link, which the game does not follow");
-        return unreadable(path, SystemReason(error));
+        return unreadable(path, OpenRefusal(path, error));
     }
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno;
         calls_.close(fd);
-        return unreadable(path, S_ISDIR(st.st_mode) ? SystemReason(EISDIR)
-                                : st.st_mode        ? std::string("it is not a regular file")
-                                                    : SystemReason(error));
+        return unreadable(path, NotAPlainFile(st, error));
     }
     QByteArray bytes(ReadLimit, Qt::Uninitialized);
     qsizetype got = 0;
@@ -168,7 +189,7 @@ std::optional<std::string> HighScoreFile::Save(const std::string& path, const st
     // another user's (planted in a shared folder) lends it none, and no
     // record is ever set-id, sticky or executable. A new file's own mode is
     // the player's umask at work.
-    if (exists && old.st_uid == geteuid() && fchmod(fd, old.st_mode & 0666) != 0)
+    if (exists && old.st_uid == geteuid() && calls_.fchmod(fd, old.st_mode & 0666) != 0 && !keepsNoModes(errno))
         return fail("its permissions could not be kept", errno, true);
 
     const QByteArray line = FormatHighScore(name, score);
