@@ -10,8 +10,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWindow>
 
-InputBinder::InputBinder(Form1& form, MainWindow& window) : QObject(&window), form_(form), window_(window)
+InputBinder::InputBinder(Form1& form, MainWindow& window)
+    : QObject(&window), form_(form), window_(window), held_(window)
 {
     const MainWindow::Widgets& w = window_.widgets();
     for (int i = Row::Ones; i < CategoryCount; ++i)
@@ -165,12 +167,13 @@ bool InputBinder::sheetKey(QObject* watched, QEvent* event)
 
 // A key that comes while the focus waits on the holder acts from where the
 // focus was going: the focus goes there first. ShortcutOverride comes first,
-// so the key press itself is then sent there by Qt.
-bool InputBinder::landFirst(QEvent* event)
+// so the key press itself is then sent there by Qt. Only once the key has
+// passed the window (and a held key's repeat has been dropped there).
+bool InputBinder::landFirst(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !window_.landingPending() ||
-        QApplication::focusWidget() != window_.quietFocus())
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || watched->isWindowType() ||
+        !window_.landingPending() || QApplication::focusWidget() != window_.quietFocus())
         return false;
     window_.landNow();
     QWidget* now = QApplication::focusWidget();
@@ -182,6 +185,10 @@ bool InputBinder::landFirst(QEvent* event)
 
 bool InputBinder::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every window of the game, its boxes and menus too: a key pressed in one
+    // may be let go in another.
+    if (watched->isWindowType())
+        held_.watch(static_cast<QWindow*>(watched));
     if (!form_.InputBlocked()) {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -190,7 +197,7 @@ bool InputBinder::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease: lastInputByKey_ = false; break;
         default: break;
         }
-        if (landFirst(event))
+        if (landFirst(watched, event))
             return true;
         if (event->type() == QEvent::KeyPress && (singleKey(watched, event) || sheetKey(watched, event)))
             return true;
@@ -206,12 +213,17 @@ bool InputBinder::eventFilter(QObject* watched, QEvent* event)
             return false;
         closeAfterRoll_ = closeAfterRoll_ || form_.Rolling();
         return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Dropped before the window's own filter meets it: a key let go
+        // during a roll is up when the dice stop, one pressed then is held.
+        if (watched->isWindowType())
+            held_.see(watched, static_cast<QKeyEvent&>(*event));
+        return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
     case QEvent::ContextMenu:

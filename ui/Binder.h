@@ -10,7 +10,10 @@
 // the game as soon as the dice stop.
 // It also gives the frequent presses single keys: 1 to 5 hold, R rolls, S
 // sets the score, Return and Enter press Roll or Set Score in focus; and the
-// score sheet its own (SheetKeys.h).
+// score sheet its own (SheetKeys.h). Held down, a key that acts acts once
+// (HeldKeys.h).
+
+#include "HeldKeys.h"
 
 #include <QObject>
 
@@ -40,10 +43,11 @@ private:
     QPushButton* singleKeyTarget(const QKeyEvent& key) const;
     QPushButton* enterKeyTarget(const QKeyEvent& key) const;
     bool sheetKey(QObject* watched, QEvent* event);
-    bool landFirst(QEvent* event);
+    bool landFirst(QObject* watched, QEvent* event);
 
     Form1& form_;
     MainWindow& window_;
     bool lastInputByKey_ = false; // the press now being handled came from the keyboard
     bool closeAfterRoll_ = false; // the window manager's close came while the dice moved
+    HeldKeys held_;
 };

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -53,6 +54,9 @@ private slots:
     void enterKeepsItsMeaningElsewhere();
     void aTurnPlaysByKeyboardAlone_data();
     void aTurnPlaysByKeyboardAlone();
+    void aHeldKeySentAsPressesActsOnce_data();
+    void aHeldKeySentAsPressesActsOnce();
+    void aKeyLetGoElsewhereIsUp();
 };
 
 void InputTest::clicksRunTheirHandlers()
@@ -370,6 +374,87 @@ void InputTest::aTurnPlaysByKeyboardAlone()
     press();
     QCOMPARE(t.w<QLabel>("lblTotalScore")->text(), QString("12"));
     QCOMPARE(Button(t, "cmdRoll")->text(), QString("Roll [3]"));
+}
+
+// A held key as the X server sends it with detectable repeat, and as a
+// busy machine leaves it to the window: presses unmarked, one release.
+void InputTest::aHeldKeySentAsPressesActsOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("onRoll"); // pressed with the focus on Roll
+    QTest::newRow("R") << int(Qt::Key_R) << 0 << false;
+    QTest::newRow("Space on Roll") << int(Qt::Key_Space) << 0 << true;
+    QTest::newRow("Return on Roll") << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("keypad Enter on Roll") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("3") << int(Qt::Key_3) << 0 << false;
+}
+
+void InputTest::aHeldKeySentAsPressesActsOnce()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, onRoll);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    TestWindow t;
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    for (int r = 0; r < 3; ++r)
+        t.scriptRoll({2, 3, 4, 5, 6});
+    const bool hold = key == Qt::Key_3;
+    if (hold)
+        QTest::mouseClick(Button(t, "cmdRoll"), Qt::LeftButton);
+    int toggles = 0;
+    connect(Button(t, "chkHold_3"), &QPushButton::toggled, this, [&] { ++toggles; });
+    const auto acts = [&] { return hold ? toggles : int(t.form.RollsMade()); };
+    const auto ready = [&] {
+        if (onRoll)
+            Button(t, "cmdRoll")->setFocus();
+        QTRY_VERIFY(!t.window.landingPending());
+    };
+    ready();
+    QWindow* window = t.window.windowHandle();
+    for (int press = 0; press < 4; ++press)
+        QTest::keyPress(window, Qt::Key(key), mods);
+    QTest::keyRelease(window, Qt::Key(key), mods);
+    QTest::qWait(400); // the focus lands again after a roll
+    QCOMPARE(acts(), 1);
+
+    ready();
+    QTest::keyClick(window, Qt::Key(key), mods);
+    QCOMPARE(acts(), 2);
+}
+
+// A key let go where the game window does not see it, in another window of
+// the game or during a roll, is up: its next press acts.
+void InputTest::aKeyLetGoElsewhereIsUp()
+{
+    TestWindow t;
+    QWidget other; // a message box, say, that opened over the window
+    other.show();
+    t.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    for (int r = 0; r < 3; ++r)
+        t.scriptRoll({2, 3, 4, 5, 6});
+    QWindow* window = t.window.windowHandle();
+    QTest::keyPress(window, Qt::Key_R);
+    QTest::keyRelease(other.windowHandle(), Qt::Key_R);
+    QCOMPARE(t.form.RollsMade(), 1u);
+
+    // Let go while the dice move, when the window drops every key.
+    bool released = false;
+    t.virtualClock.duringWait = [&] {
+        if (!released && t.form.Rolling()) {
+            QTest::keyRelease(window, Qt::Key_R);
+            released = true;
+        }
+    };
+    QTest::keyPress(window, Qt::Key_R);
+    QCOMPARE(t.form.RollsMade(), 2u);
+    QVERIFY(released);
+    t.virtualClock.duringWait = nullptr;
+    QTest::keyClick(window, Qt::Key_R);
+    QCOMPARE(t.form.RollsMade(), 3u);
 }
 
 QTEST_MAIN(InputTest)
