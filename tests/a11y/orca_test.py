@@ -28,9 +28,16 @@ from driver import check
 # "15:08:26.558829 - SPEECH OUTPUT: 'Roll [2] push button.'{'established': False}"
 UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d+) - SPEECH OUTPUT: '(.*)'\s*(\{[^{}]*\})?\s*$")
 
+
+def words(text):
+    """What the player hears, without the punctuation, which Orca's versions put differently
+    ("Pentaro frame." or "Pentaro frame")."""
+    return re.findall(r"\w+(?:'\w+)*", text)
+
+
 # A key echo ("r", "left shift") is not news, nor Orca's goodbye; everything else is.
 ECHOES = {"r", "s", "1", "2", "3", "4", "5", "space", "tab", "shift", "left shift", "home", "end", "up", "down",
-          "left", "right", "screen reader off."}
+          "left", "right", "screen reader off"}
 
 
 def seconds_of_day():
@@ -66,7 +73,7 @@ class Orca:
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
         deadline = time.monotonic() + 30
-        while not any(t == "Screen reader on." for _, t in self.heard_all()):
+        while not any(words(t) == ["Screen", "reader", "on"] for _, t in self.heard_all()):
             check(self.process.poll() is None, f"orca ended at start with {self.process.returncode}: " +
                   open(self.err.name).read()[-2000:])
             check(time.monotonic() < deadline, "orca did not start within 30 s (it never said 'Screen reader on.')")
@@ -93,7 +100,7 @@ class Orca:
                     at = int(h) * 3600 + int(mi) * 60 + int(s) + int(micro) / 10 ** len(micro)
                     with self.lock:
                         self.all.append((at, text))
-                        if text.strip().lower() not in ECHOES:
+                        if " ".join(words(text)).lower() not in ECHOES:
                             self.news.append((at, text))
 
     def heard_all(self):
@@ -304,7 +311,8 @@ def test(executable):
             raise driver.TestFailure(f"Orca did not say {wanted} after {label}; it said "
                                      f"{[t for _, t in orca.heard()[cursor:]]}") from None
         got = orca.heard()[cursor:cursor + len(wanted)]
-        check([t for _, t in got] == wanted, f"after {label} Orca said {[t for _, t in got]}, expected {wanted}")
+        check([words(t) for _, t in got] == [words(w) for w in wanted],
+              f"after {label} Orca said {[t for _, t in got]}, expected {wanted}")
         if pressed_at is not None:
             check(got[0][0] >= pressed_at, f"{got[0][1]!r} was heard before {label} was pressed")
             latencies.append(got[0][0] - pressed_at)
