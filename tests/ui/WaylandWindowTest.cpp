@@ -138,7 +138,12 @@ private slots:
         if (byKey) {
             // Headless weston has no keyboard, so it never gives a window
             // the keyboard focus: the test makes the window the active one.
+            // activateWindow() only asks the compositor, which says no here;
+            // Qt 6.5 deprecates the call that decides, but has no other.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
             QApplication::setActiveWindow(&t.window);
+            QT_WARNING_POP
             QTRY_VERIFY(t.window.isActiveWindow());
             t.w("cmdRoll")->setFocus();
             QTest::keyClick(handle, Qt::Key_Space, Qt::AltModifier);
