@@ -25,8 +25,9 @@ from collections import Counter
 import driver
 from driver import check
 
-# "15:08:26.558829 - SPEECH OUTPUT: 'Roll [2] push button.'{'established': False}"
-UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d+) - SPEECH OUTPUT: '(.*)'\s*(\{[^{}]*\})?\s*$")
+# "15:08:26.558829 - SPEECH OUTPUT: 'Roll [2] push button.'{'established': False}" (Orca 43);
+# Orca 48 adds a voice whose dictionary holds another: "... {'established': False, 'family': {...}}".
+UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d+) - SPEECH OUTPUT: '(.*?)'\s*(\{.*\})?\s*$")
 
 
 def words(text):
