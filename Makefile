@@ -140,21 +140,19 @@ bench: test-deps
 	scripts/with-test-env bench/run
 
 # The game alone, optimised, configured for PREFIX so that on Debian a /usr
-# prefix gets the multiarch library folder.
+# prefix gets the multiarch library folder; scripts/install notes for make
+# uninstall which folders the install made, and says how to start the game.
 install: deps
 	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build --preset release
-	DESTDIR="$(DESTDIR)" cmake --install build/release
+	scripts/install build/release "$(DESTDIR)" "$(PREFIX)"
 
-# Removes the files the last make install listed in its manifest (with
-# DESTDIR in their paths, if it had one), then the game's own folders that
-# are left empty; the folders it shares with others stay.
-INSTALL_MANIFEST = build/release/install_manifest.txt
+# Removes the files the last make install listed in its manifest (under its
+# DESTDIR, if it had one), then the folders that install made and the game's
+# own, once empty; the folders that were there before stay. Each kind is
+# named (scripts/uninstall).
 uninstall:
-	@test -f $(INSTALL_MANIFEST) || { echo "make uninstall: $(INSTALL_MANIFEST) is missing: nothing was installed from this tree" >&2; exit 1; }
-	xargs -r -d '\n' rm -f -- <$(INSTALL_MANIFEST)
-	@xargs -r -d '\n' -n 1 dirname <$(INSTALL_MANIFEST) | grep -E '/pentaro$$' | sort -u | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
-	@echo "the $$(wc -l <$(INSTALL_MANIFEST)) files listed in $(INSTALL_MANIFEST) are removed"
+	@scripts/uninstall build/release
 
 # Debian's build flags with all its hardening (only +all adds -z now); a
 # distributor names themselves with MAINTAINER="Name <address>".

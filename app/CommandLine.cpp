@@ -28,7 +28,7 @@ QString OptionName(const QString& word)
 
 CommandLineOutcome Exit(int code, std::string out, std::string err)
 {
-    return {false, code, std::move(out), std::move(err), false};
+    return {false, code, std::move(out), std::move(err), false, false, {}};
 }
 
 CommandLineOutcome Refuse(const std::string& why) { return Exit(2, {}, "pentaro: " + why + "\n" + UsageText()); }
@@ -62,31 +62,46 @@ CommandLineOutcome ScanCommandLine(const std::vector<std::string>& args, const E
         words << QString::fromLocal8Bit(arg);
     const bool parsed = parser.parse(words);
 
-    // The first argument at fault, in the player's own bytes: an unknown
+    // The first argument at fault, in the player's own bytes, read word by
+    // word as Qt and the parser read them: an option that takes a value takes
+    // the next word, whatever it looks like ("-title -style": the title is
+    // "-style"), so a word left after it is stray. At fault: an unknown
     // option (a flag given a value among them: -reverse=1), or a word that is
-    // no option ("--" too, unless it is a value: the game takes no file names
-    // after it either).
+    // no option ("--" too: the game takes no file names after it either).
     const QStringList unknown = parser.unknownOptionNames();
-    const QStringList stray = parser.positionalArguments();
+    std::vector<std::string> qtArguments;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const QString& word = words[qsizetype(i) + 1];
-        if (i > 0 && QtOptionsWithValue.contains(OptionName(words[qsizetype(i)])))
-            continue; // the value of the option before it
+        const bool option = word.startsWith(u'-') && word != u"-" && word != u"--";
         const QString name = OptionName(word).section(u'=', 0, 0);
-        const bool flagWithValue = word.contains(u'=') && !QtOptionsWithValue.contains(name);
-        if (word.startsWith(u'-') && (unknown.contains(name) || flagWithValue))
-            return Refuse("unknown option '" + args[i] + "'");
-        if (stray.contains(word) || word == u"--")
+        if (option && QtOptionsWithValue.contains(name)) {
+            // Qt reads no "-name=value": it goes on to Qt as two words.
+            if (const std::size_t equals = args[i].find('='); equals != std::string::npos) {
+                qtArguments.push_back(args[i].substr(0, equals));
+                qtArguments.push_back(args[i].substr(equals + 1));
+            } else if (i + 1 < args.size()) {
+                qtArguments.push_back(args[i]);
+                qtArguments.push_back(args[++i]);
+            } else {
+                return Refuse("option '" + args[i] + "' needs a value");
+            }
+            continue;
+        }
+        if (!option)
             return Refuse("unexpected argument '" + args[i] + "'");
+        if (unknown.contains(name) || word.contains(u'='))
+            return Refuse("unknown option '" + args[i] + "'");
+        qtArguments.push_back(args[i]);
     }
-    if (!parsed) // the one fault left: the last option wants a value
-        return Refuse("option '" + args.back() + "' needs a value");
+    if (!parsed) // the walk above refuses whatever the parser does
+        return Refuse("cannot read the command line: " + parser.errorText().toStdString());
     if (parser.isSet(help))
         return Exit(0, UsageText(), {});
     if (parser.isSet(version))
         return Exit(0, std::string("pentaro ") + PENTARO_VERSION + "\n", {});
-    const bool platformGiven = parser.isSet("platform");
-    if (!platformGiven && env("QT_QPA_PLATFORM").empty() && env("DISPLAY").empty() && env("WAYLAND_DISPLAY").empty())
+    CommandLineOutcome run{true, 0, {}, {}, parser.isSet("platform"), parser.isSet("display"), std::move(qtArguments)};
+    if (!run.platformGiven && !run.displayGiven && env("QT_QPA_PLATFORM").empty() && env("DISPLAY").empty() &&
+        env("WAYLAND_DISPLAY").empty())
         return Exit(1, {}, "pentaro: cannot open a display (DISPLAY and WAYLAND_DISPLAY are unset)\n");
-    return {true, 0, {}, {}, platformGiven}; // the game runs
+    return run; // the game runs
 }

@@ -9,11 +9,13 @@
 #include <vector>
 
 struct CommandLineOutcome {
-    bool run = false;           // start the game; the arguments go on to Qt unchanged
-    int exitCode = 0;           // otherwise exit with this code ...
-    std::string out;            // ... after writing this to stdout
-    std::string err;            // ... and this to stderr
-    bool platformGiven = false; // the arguments name Qt's platform (-platform NAME)
+    bool run = false;                     // start the game with qtArguments
+    int exitCode = 0;                     // otherwise exit with this code ...
+    std::string out;                      // ... after writing this to stdout
+    std::string err;                      // ... and this to stderr
+    bool platformGiven = false;           // the arguments name Qt's platform (-platform NAME)
+    bool displayGiven = false;            // ... or an X display (-display NAME)
+    std::vector<std::string> qtArguments; // what Qt is given, without the program name
 };
 
 // Reads one environment variable; empty when unset.

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -47,6 +48,10 @@ Game::Game(FrameClock* rollClock)
           Platform{random_, dialogs_, sound_, rollClock ? *rollClock : clock_, text_, rollSound_, programEnd_, store_}),
       window_(form_)
 {
+    if (layout_.programFolder.empty())
+        std::fputs("pentaro: the game's own folder cannot be found (no /proc/self/exe, and the path it was started by "
+                   "names no file): a record kept beside the game is not read, and the roll is silent\n",
+                   stderr);
     new InputBinder(form_, window_); // owned by the window; the only writer of the model from input
     for (WindowAware* seam : std::initializer_list<WindowAware*>{&dialogs_, &clock_, &programEnd_, &saveWait_})
         seam->attach(&window_, [this] { window_.refresh(); });

@@ -1,6 +1,10 @@
 #include "InstallLayout.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+
+#include <sys/auxv.h>
 
 // Set by the build from the install folders, relative to the executable's folder.
 #ifndef PENTARO_MODULE_DIR_FROM_BIN
@@ -26,6 +30,10 @@ InstallLayout DetectInstallLayout(const std::string& programFolder)
 {
     InstallLayout layout;
     layout.programFolder = programFolder;
+    // No folder at all: nothing lies beside the game, and nothing is looked
+    // for relative to wherever it was started.
+    if (programFolder.empty())
+        return layout;
     // The layout, not the optional sound file, decides: a missing sound must
     // not move the record.
     const std::string dataFolder = Under(programFolder, PENTARO_DATA_DIR_FROM_BIN);
@@ -44,6 +52,19 @@ InstallLayout DetectInstallLayout(const std::string& programFolder)
 std::string ProgramFolder()
 {
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.parent_path().native();
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        // No /proc (a sandbox, a root that mounts none): the path the kernel
+        // opened to start the program, which it hands to every program. A
+        // relative one is relative to the folder the game started in, which
+        // it never leaves; its links are followed as /proc's are. Unlike
+        // argv[0], the starter cannot make it name another file.
+        const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+        const std::unique_ptr<char, decltype(&std::free)> real(started ? realpath(started, nullptr) : nullptr,
+                                                               &std::free);
+        if (!real)
+            return {};
+        program = real.get();
+    }
+    return program.parent_path().native();
 }

@@ -14,7 +14,10 @@ struct InstallLayout {
     std::string moduleFolder;  // the folder of the sound module
 };
 
+// An empty programFolder (unknown) gives a layout with nothing beside the
+// game: no sound, no module, and not portable.
 InstallLayout DetectInstallLayout(const std::string& programFolder);
 
-// The folder of the running executable, from /proc/self/exe; empty if unknown.
+// The folder of the running executable, from /proc/self/exe or, without
+// /proc, from the path the program was started by; empty if neither names it.
 std::string ProgramFolder();

@@ -10,6 +10,6 @@
 #include <string>
 
 // The value for QT_QPA_PLATFORM, or nothing to leave Qt its own choice (the
-// player's QT_QPA_PLATFORM or -platform, plain X11, Wayland alone).
-// platformGiven: the command line names the platform (CommandLineOutcome).
-std::optional<std::string> ChooseQtPlatform(bool platformGiven, const EnvironmentLookup& env);
+// player's QT_QPA_PLATFORM or -platform, plain X11, Wayland alone). line is
+// the command line read (ScanCommandLine) of a game that runs.
+std::optional<std::string> ChooseQtPlatform(const CommandLineOutcome& line, const EnvironmentLookup& env);

@@ -4,18 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+
+#include <dlfcn.h>
 
 namespace {
 
-struct Held {
-    QtMsgType type;
-    const char* category; // Qt's own string, alive to the end
-    QString text;
-};
-
 QtMessageHandler previous = nullptr;
-std::vector<Held> held;
+std::vector<QtStartMessage> held;
 
 QString firstLine(const QString& text)
 {
@@ -31,31 +26,46 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
         held.push_back({type, context.category, text});
         return;
     }
-    // The messages that name a cause ("could not connect to display :99"),
-    // rather than the plugin loader's "could not load ... even though it was
-    // found" that follows each; else the fatal message's own reason ("no Qt
-    // platform plugin could be initialized").
-    QStringList causes;
-    for (const Held& m : held)
-        if ((m.type == QtWarningMsg || m.type == QtCriticalMsg) &&
-            !m.text.contains(QLatin1String("even though it was found")))
-            causes << firstLine(m.text);
-    if (causes.isEmpty())
-        causes
-            << firstLine(text).section(u'.', 0, 0).remove(QLatin1String("This application failed to start because "));
     std::fprintf(stderr, "pentaro: cannot show the game's window: %s\n",
-                 causes.join(QLatin1String("; ")).toLocal8Bit().constData());
+                 WindowFailureCause(held, text, XcbCursorLibraryLoads).toLocal8Bit().constData());
     std::_Exit(1);
 }
 
 } // namespace
+
+QString WindowFailureCause(const std::vector<QtStartMessage>& before, const QString& fatal,
+                           const std::function<bool()>& cursorLibraryLoads)
+{
+    // The messages that name a cause ("could not connect to display :99"),
+    // rather than the plugin loader's "could not load ... even though it was
+    // found" that follows each; else the fatal message's own reason ("no Qt
+    // platform plugin could be initialized"). Qt from 6.5 blames a missing
+    // libxcb-cursor whenever the X11 plugin fails, even for want of a
+    // display: that hint counts only when the library is indeed wanting.
+    QStringList causes;
+    for (const QtStartMessage& m : before)
+        if ((m.type == QtWarningMsg || m.type == QtCriticalMsg) &&
+            !m.text.contains(QLatin1String("even though it was found")) &&
+            !(m.text.contains(QLatin1String("xcb-cursor")) && cursorLibraryLoads()))
+            causes << firstLine(m.text);
+    if (causes.isEmpty())
+        causes
+            << firstLine(fatal).section(u'.', 0, 0).remove(QLatin1String("This application failed to start because "));
+    return causes.join(QLatin1String("; "));
+}
+
+bool XcbCursorLibraryLoads()
+{
+    // Loaded for the question only: the program ends right after.
+    return dlopen("libxcb-cursor.so.0", RTLD_LAZY | RTLD_LOCAL) != nullptr;
+}
 
 WindowSystemCheck::WindowSystemCheck() { previous = qInstallMessageHandler(holdOrEnd); }
 
 WindowSystemCheck::~WindowSystemCheck()
 {
     qInstallMessageHandler(previous);
-    for (const Held& m : held)
+    for (const QtStartMessage& m : held)
         (previous ? previous : qt_message_output)(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category), m.text);
     held.clear();
 }

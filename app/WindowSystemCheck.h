@@ -7,6 +7,12 @@
 // by itself (libwayland's "Failed to create wl_display") still does, before
 // our line.
 
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
 class WindowSystemCheck {
 public:
     WindowSystemCheck();
@@ -14,3 +20,19 @@ public:
     WindowSystemCheck(const WindowSystemCheck&) = delete;
     WindowSystemCheck& operator=(const WindowSystemCheck&) = delete;
 };
+
+// One message Qt wrote while it started.
+struct QtStartMessage {
+    QtMsgType type;
+    const char* category; // Qt's own string, alive to the end
+    QString text;
+};
+
+// Why no window could be shown, from the messages before Qt's fatal one and
+// that one itself. cursorLibraryLoads tells whether the X11 plugin's cursor
+// library can be loaded; it is asked only when Qt blames that library.
+QString WindowFailureCause(const std::vector<QtStartMessage>& before, const QString& fatal,
+                           const std::function<bool()>& cursorLibraryLoads);
+
+// Whether the system can load libxcb-cursor.
+bool XcbCursorLibraryLoads();

@@ -82,6 +82,8 @@ struct HighScoreRecord {
     // Set when a record file is there but cannot be read: which file, and
     // the system's reason. The game never replaces a record it cannot see.
     std::optional<std::string> Unreadable;
+
+    bool operator==(const HighScoreRecord&) const = default;
 };
 
 // What became of a new record. Another window, or a hand edit, may have put a

@@ -68,6 +68,13 @@ int nameTemporary(int fd, const std::string& path, std::string& named)
     return -1;
 }
 
+// What a file system without Unix modes says to a chmod: FAT and exFAT
+// refuse one they cannot store (EPERM where vfat is mounted without
+// "quiet"), and a FUSE or network file system may not have the call at all.
+// The file then has the mode the file system gives every file, so the save
+// goes on; any other failure is a sick disk, and fails the save.
+bool keepsNoModes(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
 // Where the record stands: nothing, or a plain file. Anything else is refused.
 std::optional<std::string> targetRefused(const std::string& path, struct stat& st, bool& exists)
 {
@@ -111,17 +118,13 @@ HighScoreRecord HighScoreFile::Load(const std::string& path) const
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return {}; // no record yet
-        if (error == ELOOP)
-            return unreadable(path, "it is a symbolic link, which the game does not follow");
-        return unreadable(path, SystemReason(error));
+        return unreadable(path, OpenRefusal(path, error));
     }
     struct stat st{};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno;
         calls_.close(fd);
-        return unreadable(path, S_ISDIR(st.st_mode) ? SystemReason(EISDIR)
-                                : st.st_mode        ? std::string("it is not a regular file")
-                                                    : SystemReason(error));
+        return unreadable(path, NotAPlainFile(st, error));
     }
     QByteArray bytes(ReadLimit, Qt::Uninitialized);
     qsizetype got = 0;
@@ -168,7 +171,7 @@ std::optional<std::string> HighScoreFile::Save(const std::string& path, const st
     // another user's (planted in a shared folder) lends it none, and no
     // record is ever set-id, sticky or executable. A new file's own mode is
     // the player's umask at work.
-    if (exists && old.st_uid == geteuid() && fchmod(fd, old.st_mode & 0666) != 0)
+    if (exists && old.st_uid == geteuid() && calls_.fchmod(fd, old.st_mode & 0666) != 0 && !keepsNoModes(errno))
         return fail("its permissions could not be kept", errno, true);
 
     const QByteArray line = FormatHighScore(name, score);

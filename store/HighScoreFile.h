@@ -28,6 +28,9 @@ public:
     static constexpr std::size_t TemporarySuffix = 6;
     static bool IsTemporaryName(const std::string& path, const std::string& candidate);
 
+    // The system calls it makes, for the lock taken beside it.
+    const SystemCalls& Calls() const { return calls_; }
+
 private:
     SystemCalls calls_;
 };

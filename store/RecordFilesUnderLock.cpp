@@ -27,15 +27,17 @@ std::optional<std::string> RecordFilesUnderLock::LockPath() const
 HighScoreRecord RecordFilesUnderLock::Load()
 {
     HighScoreRecord best = location_.path ? file_.Load(*location_.path) : HighScoreRecord();
+    std::optional<std::string> unreadable = best.Unreadable;
     for (const std::string& other : location_.others) {
         HighScoreRecord there = file_.Load(other);
-        if (there.Unreadable && !best.Unreadable)
-            best.Unreadable = there.Unreadable;
-        if (there.Score > best.Score) {
-            best.Name = there.Name;
-            best.Score = there.Score;
-        }
+        if (!unreadable)
+            unreadable = there.Unreadable;
+        if (there.Score > best.Score)
+            best = std::move(there);
     }
+    // A place that cannot be read may hold a higher record than any read:
+    // whichever record is shown, the game must not replace what it cannot see.
+    best.Unreadable = unreadable;
     return best;
 }
 
@@ -69,7 +71,7 @@ HighScoreSave RecordFilesUnderLock::SaveIfHigher(const std::string& name, double
     if (error)
         return HighScoreSave::Failed("the folder " + folder.string() + " could not be created: " + error.message());
 
-    RecordLock lock(*LockPath(), lockLongestWait_);
+    RecordLock lock(*LockPath(), lockLongestWait_, file_.Calls());
     if (auto failure = lock.Acquire(pause_))
         return HighScoreSave::Failed(*failure);
     removeLeftovers(record);

@@ -1,44 +1,88 @@
 #include "RecordLock.h"
 
-#include "SystemCalls.h"
-
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 
-// Why a path cannot be the lock, in the player's words where the system's
-// would mislead (a socket gives "No such device or address").
-std::string refusal(const std::string& path, int error)
+// A user by name where the password database has one, else by number.
+std::string userName(uid_t uid)
 {
-    struct stat st{};
-    if (error == ELOOP || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
-        return "it is a symbolic link, which the game does not follow";
-    if (error != EISDIR && error != 0 && lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return "it is not a regular file";
-    return SystemReason(error);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name[0])
+        return found->pw_name;
+    return std::to_string(uid);
 }
 
-// What a build from before the kernel lock reads in the lock: it takes a
-// lock naming a live process of the game for held, and leaves it be. The
-// kernel's lock is what counts here, so failing to write this is no failure.
-void nameHolderForEarlierReleases(int fd)
+std::string programOf(const std::string& process)
 {
-    std::string program;
-    std::getline(std::ifstream("/proc/self/comm"), program);
-    char host[256] = {};
-    gethostname(host, sizeof host - 1);
-    const std::string holder = std::to_string(getpid()) + "\n" + program + "\n" + host + "\n";
-    if (ftruncate(fd, 0) == 0)
-        (void)WriteAll([](int to, const void* data, size_t size) { return ::pwrite(to, data, size, 0); }, fd,
-                       holder.data(), holder.size());
+    std::string name;
+    std::getline(std::ifstream("/proc/" + process + "/comm"), name);
+    return name;
+}
+
+// The process that holds the kernel's flock on the file, as the kernel lists
+// it in /proc/locks (fcntl's F_GETLK tells of fcntl locks only, and no
+// library reads this list); nothing when it cannot be seen there (no /proc,
+// or a holder in another process namespace, listed as process 0).
+std::optional<pid_t> flockHolder(const struct stat& file)
+{
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        // "1: FLOCK  ADVISORY  WRITE 2283 00:1f:12345 0 EOF"; a waiter's line has "->" after the number.
+        std::istringstream words(line);
+        std::string number, type, advisory, access, device;
+        long pid = 0;
+        if (!(words >> number >> type >> advisory >> access >> pid >> device) || type != "FLOCK")
+            continue;
+        unsigned high = 0, low = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(device.c_str(), "%x:%x:%llu", &high, &low, &inode) == 3 && pid > 0 &&
+            high == major(file.st_dev) && low == minor(file.st_dev) && inode == file.st_ino)
+            return pid_t(pid);
+    }
+    return std::nullopt;
+}
+
+// Who holds the lock, as far as this system lets the game know.
+std::string whoHolds(const std::string& path, const std::string& waited)
+{
+    struct stat file{};
+    if (lstat(path.c_str(), &file) != 0)
+        return "the lock " + path + " was held by another process all the " + waited;
+    const std::optional<pid_t> holder = flockHolder(file);
+    struct stat process{};
+    if (holder && stat(("/proc/" + std::to_string(*holder)).c_str(), &process) == 0) {
+        const std::string pid = std::to_string(*holder), program = programOf(pid);
+        const std::string by = "process " + pid + " (" + program + ")";
+        if (process.st_uid != geteuid())
+            return "the lock " + path + " is held by " + by + " of user " + userName(process.st_uid) +
+                   ", not by a window of yours: it stayed held all the " + waited;
+        if (program == programOf("self"))
+            return "another window of the game is still saving a record: its lock " + path + ", held by " + by +
+                   ", stayed held all the " + waited;
+        return "the lock " + path + " is held by " + by + ", another program of yours: it stayed held all the " +
+               waited;
+    }
+    const std::string owner = file.st_uid == geteuid() ? std::string()
+                                                       : ", a file of user " + userName(file.st_uid) + "'s,";
+    return "the lock " + path + owner + " is held by a process the game cannot see (another user's, one in another " +
+           "process namespace, or one on another machine): it stayed held all the " + waited;
 }
 
 } // namespace
@@ -47,28 +91,49 @@ RecordLock::Try RecordLock::tryLock(std::string& why)
 {
     // O_NONBLOCK only so that a FIFO planted here cannot block the open
     // (it leaves flock as it is), O_NOCTTY so that a terminal cannot become
-    // the game's; written to, since an exclusive lock over NFS needs a
-    // descriptor open for writing. The player's alone: no one else need open it.
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    // the game's. Open for writing though nothing is written, since an
+    // exclusive lock over NFS (which the client makes a lock of the whole
+    // file on the server) needs a descriptor open for writing. The player's
+    // alone: no one else need open it.
+    constexpr int Flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = calls_.open(path_.c_str(), O_RDWR | O_CREAT | Flags, 0600);
+    bool readOnly = false;
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+        // A lock file the player made read-only: a local disk locks it all the same.
+        const int error = errno;
+        fd = calls_.open(path_.c_str(), O_RDONLY | Flags, 0);
+        struct stat own{};
+        if (fd >= 0 && (fstat(fd, &own) != 0 || own.st_uid != geteuid())) {
+            ::close(fd);
+            fd = -1;
+        }
+        errno = error;
+        readOnly = true;
+    }
     if (fd < 0) {
-        why = refusal(path_, errno);
+        const int error = errno;
+        why = OpenRefusal(path_, error);
+        struct stat st{};
+        if (error == EACCES && lstat(path_.c_str(), &st) == 0 && st.st_uid != geteuid())
+            why += " (it is a file of user " + userName(st.st_uid) + "'s)";
         return Try::Failed;
     }
     struct stat held{};
     if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
         const int error = errno;
         ::close(fd);
-        why = S_ISDIR(held.st_mode) ? SystemReason(EISDIR)
-              : held.st_mode        ? "it is not a regular file"
-                                    : SystemReason(error);
+        why = NotAPlainFile(held, error);
         return Try::Failed;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (calls_.flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK || error == EINTR)
             return Try::Busy;
-        why = SystemReason(error);
+        why = readOnly && error == EBADF
+                  ? "it is read-only, and this disk (a network disk?) locks only a file open for writing (" +
+                        SystemReason(error) + ")"
+                  : SystemReason(error);
         return Try::Failed;
     }
     // A build from before the kernel lock removes lock files it takes for left over:
@@ -79,7 +144,6 @@ RecordLock::Try RecordLock::tryLock(std::string& why)
         return Try::Moved;
     }
     fd_ = fd;
-    nameHolderForEarlierReleases(fd_);
     return Try::Locked;
 }
 
@@ -97,13 +161,13 @@ std::optional<std::string> RecordLock::Acquire(const Pause& pause)
             return std::nullopt;
         if (result == Try::Failed)
             return "the lock " + path_ + " could not be taken: " + why;
-        if (std::chrono::steady_clock::now() - start >= longestWait_)
-            return result == Try::Busy
-                       ? "another window of the game is still saving a record: its lock " + path_ +
-                             " stayed held all the " +
-                             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(longestWait_).count()) +
-                             " seconds this save waited"
-                       : "the lock " + path_ + " kept being replaced by another program";
+        if (std::chrono::steady_clock::now() - start >= longestWait_) {
+            const std::string waited = std::to_string(
+                                           std::chrono::duration_cast<std::chrono::seconds>(longestWait_).count()) +
+                                       " seconds this save waited";
+            return result == Try::Busy ? whoHolds(path_, waited)
+                                       : "the lock " + path_ + " kept being replaced by another program";
+        }
         if (pause)
             pause(PauseMillis);
         else
@@ -115,9 +179,6 @@ void RecordLock::Release()
 {
     if (fd_ < 0)
         return;
-    // Empty again, for earlier releases: an empty lock is one they may take
-    // over. Left as it is when that fails: the kernel's lock is what counts.
-    [[maybe_unused]] const int emptied = ftruncate(fd_, 0);
     ::close(fd_); // lets go of the kernel's lock
     fd_ = -1;
 }

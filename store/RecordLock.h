@@ -4,9 +4,12 @@
 // ends and in whatever process namespace it runs, so nothing is guessed from
 // a process id, a host or an age. The file itself is never removed (a save
 // that removed it could leave two holders, each of its own file): it may
-// stay beside the record for good.
+// stay beside the record for good. Nothing is ever written into it either:
+// what stands at its place may be a hard link to the record or to any other
+// file, and a lock that wrote nothing cannot spoil one.
 
 #include "Durations.h"
+#include "SystemCalls.h"
 
 #include <chrono>
 #include <functional>
@@ -22,8 +25,9 @@ public:
     using Pause = std::function<void(int millis)>;
 
     // longestWait: how long a save waits for another holder before it gives up.
-    explicit RecordLock(std::string path, std::chrono::milliseconds longestWait = Durations::RecordLockLongestWait)
-        : path_(std::move(path)), longestWait_(longestWait)
+    explicit RecordLock(std::string path, std::chrono::milliseconds longestWait = Durations::RecordLockLongestWait,
+                        SystemCalls calls = SystemCalls::Real())
+        : path_(std::move(path)), longestWait_(longestWait), calls_(std::move(calls))
     {
     }
     ~RecordLock() { Release(); }
@@ -42,5 +46,6 @@ private:
 
     std::string path_;
     std::chrono::milliseconds longestWait_;
+    SystemCalls calls_;
     int fd_ = -1; // open and locked while held
 };

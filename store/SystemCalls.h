@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 struct SystemCalls {
@@ -13,10 +14,12 @@ struct SystemCalls {
     std::function<int(const char* path, int flags, mode_t mode)> open;
     std::function<ssize_t(int fd, void* buffer, size_t size)> read;
     Write write;
+    std::function<int(int fd, mode_t mode)> fchmod;
     std::function<int(int fd)> fdatasync;
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
     std::function<int(int fd)> fsyncFolder;
+    std::function<int(int fd, int operation)> flock; // the record's lock
 
     // The kernel's own.
     static SystemCalls Real();
@@ -29,3 +32,13 @@ bool WriteAll(const SystemCalls::Write& write, int fd, const void* data, size_t 
 
 // The system's words for an errno value ("No space left on device").
 std::string SystemReason(int error);
+
+// Why a path that should be a plain file could not be opened, in the
+// player's words where the system's would mislead: a socket gives "No such
+// device or address", a link refused by O_NOFOLLOW "Too many levels of
+// symbolic links".
+std::string OpenRefusal(const std::string& path, int error);
+
+// Why what an open gave is not a plain file (fstat said st, or failed with
+// error and left st empty).
+std::string NotAPlainFile(const struct stat& st, int error);

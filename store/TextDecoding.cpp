@@ -2,25 +2,37 @@
 
 #include <QStringDecoder>
 
-#include <array>
+#include <cerrno>
+#include <iconv.h>
 
 namespace {
 
-// 0x80..0x9F in Windows-1252; the rest of the high half matches Latin-1.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
+// Windows-1252 by glibc's converter. A converter of its own for each call:
+// one iconv_t must not be used by two threads at once, and opening one
+// costs microseconds once glibc has loaded its module.
 QString fromWindows1252(QByteArrayView bytes)
 {
+    iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
+    if (converter == iconv_t(-1))
+        return QString::fromLatin1(bytes);               // no converter installed: the high half still reads as Latin-1
+    QByteArray out(bytes.size() * 3, Qt::Uninitialized); // no Windows-1252 character takes more
+    char* from = const_cast<char*>(bytes.data());
+    char* to = out.data();
+    std::size_t inLeft = std::size_t(bytes.size()), outLeft = std::size_t(out.size());
     QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        auto byte = static_cast<unsigned char>(c);
-        text.append(byte >= 0x80 && byte < 0xA0 ? QChar(HighControls[byte - 0x80]) : QChar(byte));
+    while (iconv(converter, &from, &inLeft, &to, &outLeft) == std::size_t(-1) && errno == EILSEQ) {
+        // glibc refuses the five bytes Windows-1252 leaves undefined (0x81,
+        // 0x8D, 0x8F, 0x90, 0x9D); ours reads each as the C1 control of the
+        // same number, as Windows does, so that no byte of a name is lost.
+        text += QString::fromUtf8(out.constData(), to - out.constData());
+        text += QChar(char16_t(static_cast<unsigned char>(*from)));
+        ++from;
+        --inLeft;
+        to = out.data();
+        outLeft = std::size_t(out.size());
     }
+    text += QString::fromUtf8(out.constData(), to - out.constData());
+    iconv_close(converter);
     return text;
 }
 

@@ -92,6 +92,17 @@ private slots:
         QCOMPARE(layout.soundFile, prefix + "/" INSTALL_DATADIR "/pentaro/Rollsound.wav");
     }
 
+    // A folder that cannot be found is no folder: nothing is looked for
+    // relative to wherever the game was started.
+    void anUnknownFolderHasNothingBesideIt()
+    {
+        const InstallLayout layout = DetectInstallLayout("");
+        QVERIFY(!layout.portable);
+        QCOMPARE(layout.programFolder, std::string());
+        QCOMPARE(layout.soundFile, std::string());
+        QCOMPARE(layout.moduleFolder, std::string());
+    }
+
     void theProgramFolderIsThisExecutablesFolder()
     {
         char self[4096] = {};

@@ -29,6 +29,12 @@ const Case Cases[] = {
     {"-platform=NAME", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "w"}}, {"-platform=wayland"}, std::nullopt},
     {"other Qt options change nothing", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "w"}}, {"-style", "Fusion", "-platformtheme", "gtk3"}, XThenWayland},
     {"a value that merely reads platform", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "w"}}, {"-title", "platform"}, XThenWayland},
+    {"-display NAME, no DISPLAY", {}, {"-display", ":5"}, "xcb"},
+    {"-display=NAME, no DISPLAY", {{"XDG_SESSION_TYPE", "wayland"}}, {"-display=:5"}, "xcb"},
+    {"-display NAME on Wayland: X11 alone reads it", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "w"}}, {"--display", ":5"}, "xcb"},
+    {"-display NAME with -platform", {}, {"-display", ":5", "-platform", "offscreen"}, std::nullopt},
+    {"-display NAME with QT_QPA_PLATFORM", {{"QT_QPA_PLATFORM", "offscreen"}}, {"-display", ":5"}, std::nullopt},
+    {"a value that merely reads display", {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "w"}}, {"-title", "-display"}, XThenWayland},
 };
 // clang-format on
 } // namespace
@@ -40,6 +46,6 @@ TEST(PlatformChoice, EveryCaseOfTheTable)
             const auto it = c.env.find(name);
             return it == c.env.end() ? std::string() : it->second;
         };
-        EXPECT_EQ(ChooseQtPlatform(ScanCommandLine(c.args, env).platformGiven, env), c.platform) << c.name;
+        EXPECT_EQ(ChooseQtPlatform(ScanCommandLine(c.args, env), env), c.platform) << c.name;
     }
 }

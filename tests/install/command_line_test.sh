@@ -6,7 +6,12 @@
 set -uo pipefail
 game=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/pentaro-cli.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+servers=()
+cleanup() {
+    for p in "${servers[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 failures=0
 usage_line='Usage: pentaro '
 
@@ -50,15 +55,32 @@ without;2;;pentaro: unknown option '--bogus';--bogus
 with;2;;pentaro: unexpected argument 'HighScore.txt';HighScore.txt
 without;2;;pentaro: unexpected argument 'HighScore.txt';HighScore.txt
 without;2;;pentaro: unexpected argument 'extra';--help extra
+with;2;;pentaro: unexpected argument '--';--
+with;2;;pentaro: unexpected argument '--';-style Fusion -- HighScore.txt
+with;2;;pentaro: unexpected argument 'Fusion';-title -style Fusion
+with;2;;pentaro: unexpected argument 'Fusion';-style -title Fusion
+with;2;;pentaro: unknown option '-reverse=1';-reverse=1
+with;1;;pentaro: cannot show the game's window: could not connect to display :31999;-title --help
 with;1;;pentaro: cannot show the game's window: could not connect to display :31999;
 with;1;;pentaro: cannot show the game's window: Could not find the Qt platform plugin "bogus" in "";-platform bogus
 with;2;;pentaro: option '-platform' needs a value;-platform
 without;1;;pentaro: cannot open a display (DISPLAY and WAYLAND_DISPLAY are unset);
 EOF_TABLE
 
+# The help or the version that cannot be written is a failure, and says why.
+for opt in --help --version; do
+    (run without "$opt") >/dev/full 2>"$work/err"
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "pentaro $opt >/dev/full: exit $rc, expected 1"
+    [ "$(cat "$work/err")" = "pentaro: write error: No space left on device" ] ||
+        fail "pentaro $opt >/dev/full: stderr '$(head -c 300 "$work/err")'"
+done
+
 # Qt's platform chosen on the command line or in QT_QPA_PLATFORM: the game
 # starts, display or not. It is up when it still runs after a while with
-# nothing said; a refusal comes at once.
+# nothing said; a refusal comes at once. While it is up, the command in
+# $while_up, if any, must succeed.
+while_up=
 runs() {
     local what=$1; shift
     "$@" >"$work/out" 2>"$work/err" &
@@ -67,6 +89,7 @@ runs() {
     if kill -0 "$pid" 2>/dev/null; then
         # The game itself, not a shell: no argument of runs starts one that stays.
         [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$game")" ] || fail "$what: process $pid is not the game"
+        if [ -n "$while_up" ] && ! eval "$while_up"; then fail "$what: not so while it runs: $while_up"; fi
         kill "$pid"; wait "$pid" 2>/dev/null
         if grep -q '^pentaro:' "$work/err"; then fail "$what: $(head -n 1 "$work/err")"; fi
     else
@@ -77,6 +100,29 @@ runs "-platform offscreen (no display)" run without -platform offscreen
 runs "-platform offscreen (display)" run with -platform offscreen
 runs "QT_QPA_PLATFORM=offscreen (no display)" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
     HOME="$work" "$game"
+# Qt reads no "-name=value"; the game hands it on as two words. Were it
+# dropped, Qt would try the bogus display and fail.
+runs "-platform=offscreen (display)" run with -platform=offscreen
+runs "--platform=offscreen (display)" run with --platform=offscreen
+# Qt's messages held back while the window system starts go out once it has answered.
+runs "-style NoSuchStyle" run without -platform offscreen -style NoSuchStyle
+grep -q "invalid style override 'NoSuchStyle'" "$work/err" ||
+    fail "-style NoSuchStyle: Qt's warning is not shown; stderr: $(head -c 300 "$work/err")"
+
+# An X server of the test's own, named by -display alone: DISPLAY unset.
+Xvfb -displayfd 3 -screen 0 640x640x24 -nolisten tcp -noreset 3>"$work/xdisplay" >"$work/xvfb.log" 2>&1 &
+servers+=($!)
+for _ in $(seq 100); do [ -s "$work/xdisplay" ] && break; sleep 0.1; done
+if [ -s "$work/xdisplay" ]; then
+    x=":$(head -n 1 "$work/xdisplay")"
+    while_up='xwininfo -display "$x" -root -tree | grep -q "\"Dice of $x\": (\"pentaro\""'
+    runs "-display $x -qwindowtitle=..." run without -display "$x" "-qwindowtitle=Dice of $x"
+    while_up='xwininfo -display "$x" -root -tree | grep -q "\"Dice\": (\"pentaro\""'
+    runs "-display=$x -qwindowtitle ..." run without "-display=$x" -qwindowtitle Dice
+    while_up=
+else
+    fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+fi
 
 # Whatever keeps Qt from showing the window, the game says so in one line
 # and exits 1, never with Qt's abort.
@@ -100,8 +146,7 @@ runs "--platform offscreen (no display)" env -u DISPLAY -u WAYLAND_DISPLAY -u QT
 if command -v weston >/dev/null; then
     XDG_RUNTIME_DIR="$work/run" weston --backend=headless-backend.so --socket=pentaro-test --idle-time=0 \
         >"$work/weston.log" 2>&1 &
-    weston_pid=$!
-    trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    servers+=($!)
     for _ in $(seq 100); do [ -S "$work/run/pentaro-test" ] && break; sleep 0.1; done
     if [ -S "$work/run/pentaro-test" ]; then
         runs "WAYLAND_DISPLAY only" env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/run" \

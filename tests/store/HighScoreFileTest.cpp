@@ -50,6 +50,19 @@ protected:
     HighScoreFile store;
 };
 
+// A socket file at path, left there once its socket is closed.
+void bindSocketAt(const std::string& path)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+
 std::string repeat(const std::string& piece, int times)
 {
     std::string text;
@@ -103,6 +116,7 @@ TEST_F(HighScoreFileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
     ASSERT_EQ(symlink(path().c_str(), path("link").c_str()), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0); // opening it to read would wait for ever
+    bindSocketAt(path("socket"));                     // opening it fails with "No such device or address"
     struct Case {
         const char* what;
         std::string file;
@@ -117,6 +131,7 @@ TEST_F(HighScoreFileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
         {"a link", path("link"), 0, 0, "symbolic link"},
         {"a folder", path("folder"), 0, 0, "Is a directory"},
         {"a pipe", path("pipe"), 0, 0, "not a regular file"},
+        {"a socket", path("socket"), 0, 0, "not a regular file"},
         {"no permission", path(), EACCES, 0, "Permission denied"},
         {"too many open files", path(), EMFILE, 0, "Too many open files"},
         {"an I/O error on open", path(), EIO, 0, "Input/output error"},
@@ -311,18 +326,7 @@ TEST_F(HighScoreFileTest, APipeOrASocketAtTheRecordsPlaceIsRefusedBySaveItself)
     };
     const Case cases[] = {
         {"a pipe", [&] { ASSERT_EQ(mkfifo(path().c_str(), 0644), 0); }, S_IFIFO},
-        {"a socket",
-         [&] {
-             int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-             ASSERT_GE(fd, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             ASSERT_LT(path().size(), sizeof address.sun_path);
-             std::strcpy(address.sun_path, path().c_str());
-             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-             close(fd); // the socket file stays
-         },
-         S_IFSOCK},
+        {"a socket", [&] { bindSocketAt(path()); }, S_IFSOCK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,6 +366,37 @@ TEST_F(HighScoreFileTest, ThePlayersRecordKeepsItsReadAndWriteBitsOnly)
         ASSERT_EQ(chmod(path().c_str(), before), 0);
         ASSERT_EQ(store.Save(path(), "Ann", 400), std::nullopt);
         EXPECT_EQ(modeOf(path()), after);
+    }
+}
+
+// A file system without Unix modes (FAT, exFAT, some FUSE and network ones)
+// refuses the chmod that keeps the old record's mode: the save goes on with
+// the mode that file system gives. A chmod that fails as a sick disk does
+// still fails the save.
+TEST_F(HighScoreFileTest, AChmodTheFileSystemRefusesIsNoReasonToFailTheSave)
+{
+    struct Case {
+        int error;
+        const char* reason; // nullptr: saved
+    };
+    const Case cases[] = {{EPERM, nullptr}, {EOPNOTSUPP, nullptr}, {ENOSYS, nullptr}, {EIO, "Input/output error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        write("\"Bob\",300\r\n");
+        SystemCalls calls = SystemCalls::Real();
+        int tried = 0;
+        calls.fchmod = [&](int, mode_t) { return ++tried, errno = c.error, -1; };
+        std::optional<std::string> reason = HighScoreFile(calls).Save(path(), "Ann", 400);
+        EXPECT_EQ(tried, 1);
+        if (c.reason) {
+            ASSERT_TRUE(reason) << "reported as saved";
+            EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
+            EXPECT_EQ(contents(), "\"Bob\",300\r\n");
+        } else {
+            EXPECT_EQ(reason, std::nullopt) << *reason;
+            EXPECT_EQ(contents(), "\"Ann\",400\r\n");
+        }
+        EXPECT_EQ(entries(), QStringList{"HighScore.txt"});
     }
 }
 

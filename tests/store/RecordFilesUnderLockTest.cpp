@@ -17,9 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
+#include <pwd.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -497,6 +499,229 @@ TEST_F(RecordFilesUnderLockTest, ADataFolderThatCannotBeCreatedIsNamedAndTheOldR
     EXPECT_NE(saved.reason.find("Not a directory"), std::string::npos) << saved.reason;
     EXPECT_EQ(bytes(at("program/HighScore.txt")), "\"Bob\",300\r\n");
     EXPECT_EQ(store.Load().Score, 300);
+}
+
+// The record read from each place, merged: the higher record comes whole
+// from its own file, whatever fields a record has, with the mark of a place
+// that cannot be read carried over.
+TEST_F(RecordFilesUnderLockTest, TheHigherRecordIsTakenWholeAndAnUnreadablePlaceMarksIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string higher;     // the file whose record comes out
+        std::string unreadable; // the place that cannot be read, or ""
+    };
+    const std::string inUse = at("data/pentaro/HighScore.txt"), other = at("program/HighScore.txt");
+    const Case cases[] = {
+        {"the other place higher",
+         [&] {
+             put(inUse, "\"Ann\",300\r\n");
+             put(other, "\"Bob\",400\r\n");
+         },
+         other, ""},
+        {"the place in use higher",
+         [&] {
+             put(inUse, "\"Ann\",400\r\n");
+             put(other, "\"Bob\",300\r\n");
+         },
+         inUse, ""},
+        {"the place in use a folder",
+         [&] {
+             ASSERT_EQ(mkdir(inUse.c_str(), 0755), 0);
+             put(other, "\"Bob\",300\r\n");
+         },
+         other, inUse},
+        {"the other place a folder",
+         [&] {
+             put(inUse, "\"Ann\",300\r\n");
+             ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+         },
+         inUse, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& place : {inUse, other}) {
+            unlink(place.c_str());
+            rmdir(place.c_str());
+        }
+        c.make();
+        HighScoreRecord expected = HighScoreFile().Load(c.higher);
+        ASSERT_FALSE(expected.Unreadable);
+        if (!c.unreadable.empty())
+            expected.Unreadable = HighScoreFile().Load(c.unreadable).Unreadable;
+        const HighScoreRecord merged = RecordFilesUnderLock(installed()).Load();
+        EXPECT_TRUE(merged == expected) << merged.Name << " " << merged.Score << " "
+                                        << merged.Unreadable.value_or("readable");
+    }
+}
+
+// A hard link at the lock's place, to the record or to any other file: the
+// lock writes into nothing, so the record stays as the save leaves it and
+// the other file stays as it was.
+TEST_F(RecordFilesUnderLockTest, AHardLinkAtTheLocksPlaceChangesNoFile)
+{
+    struct Case {
+        const char* linkedTo;
+        double score;
+        HighScoreSave::Outcome outcome;
+        QByteArray record;
+    };
+    const Case cases[] = {
+        {"HighScore.txt", 400, HighScoreSave::Outcome::Saved, "\"Ann\",400\r\n"},
+        {"HighScore.txt", 200, HighScoreSave::Outcome::Superseded, "\"Bob\",300\r\n"},
+        {"notes.txt", 400, HighScoreSave::Outcome::Saved, "\"Ann\",400\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.linkedTo) + " " + std::to_string(int(c.score)));
+        put(at("HighScore.txt"), "\"Bob\",300\r\n");
+        put(at("notes.txt"), "the player's own notes\n");
+        unlink(at("HighScore.txt.lock").c_str());
+        ASSERT_EQ(link(at(c.linkedTo).c_str(), at("HighScore.txt.lock").c_str()), 0);
+        const QByteArray linked = bytes(at(c.linkedTo));
+
+        RecordFilesUnderLock store(here());
+        HighScoreSave saved = store.SaveIfHigher("Ann", c.score);
+        EXPECT_EQ(saved.outcome, c.outcome) << saved.reason;
+        EXPECT_EQ(bytes(at("HighScore.txt")), c.record);
+        EXPECT_EQ(store.Load().Score, std::max(c.score, 300.0));
+        EXPECT_EQ(bytes(at("notes.txt")), "the player's own notes\n");
+        EXPECT_EQ(bytes(at("HighScore.txt.lock")), linked) << "the lock wrote into the file linked to it";
+    }
+}
+
+// The lock's open, made to refuse writing as a read-only lock file of the
+// player's does for a user (root ignores the mode itself).
+SystemCalls lockReadOnly()
+{
+    SystemCalls calls = SystemCalls::Real();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+        if (std::string_view(path).ends_with(".lock") && (flags & O_ACCMODE) != O_RDONLY)
+            return errno = EACCES, -1;
+        return ::open(path, flags, mode);
+    };
+    return calls;
+}
+
+// The kernel's lock needs no write access on a local disk: a read-only lock
+// file of the player's keeps no save from going on. A disk that locks only
+// files open for writing (NFS) refuses it, and the save says why.
+TEST_F(RecordFilesUnderLockTest, AReadOnlyLockFileOfThePlayersLocksAllTheSame)
+{
+    put(at("HighScore.txt"), "\"Bob\",300\r\n");
+    put(at("HighScore.txt.lock"), "");
+    ASSERT_EQ(chmod(at("HighScore.txt.lock").c_str(), 0444), 0);
+    int pauses = 0;
+    HighScoreSave saved = RecordFilesUnderLock(here(), HighScoreFile(lockReadOnly()), [&](int) {
+                              ++pauses;
+                          }).SaveIfHigher("Ann", 400);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
+
+    SystemCalls network = lockReadOnly();
+    network.flock = [](int fd, int operation) {
+        // As the NFS client answers an exclusive lock on a descriptor not open for writing.
+        const int mode = fcntl(fd, F_GETFL);
+        if ((operation & LOCK_EX) && (mode & O_ACCMODE) == O_RDONLY)
+            return errno = EBADF, -1;
+        return ::flock(fd, operation);
+    };
+    saved = RecordFilesUnderLock(here(), HighScoreFile(network), [&](int) { ++pauses; }).SaveIfHigher("Cy", 500);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
+    EXPECT_NE(saved.reason.find(at("HighScore.txt.lock")), std::string::npos) << saved.reason;
+    EXPECT_NE(saved.reason.find("read-only"), std::string::npos) << saved.reason;
+    EXPECT_NE(saved.reason.find("Bad file descriptor"), std::string::npos) << saved.reason;
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
+}
+
+// Between the lock's open and its lock another program (a build from before
+// the kernel lock clearing what it took for a leftover) puts a new file at
+// the lock's place: the lock then taken is on a file no other save will
+// open, so the save must look again and lock the file that stands there.
+TEST_F(RecordFilesUnderLockTest, ALockFileReplacedBetweenItsOpenAndItsLockIsLockedAnew)
+{
+    put(at("HighScore.txt"), "\"Bob\",300\r\n");
+    const std::string lock = at("HighScore.txt.lock");
+    SystemCalls calls = SystemCalls::Real();
+    int locks = 0;
+    calls.flock = [&](int fd, int operation) {
+        if ((operation & LOCK_EX) && ++locks == 1) {
+            put(lock + ".new", "");
+            rename((lock + ".new").c_str(), lock.c_str());
+        }
+        return ::flock(fd, operation);
+    };
+    bool heldWhileWriting = false;
+    calls.write = [&](int fd, const void* data, size_t size) {
+        heldWhileWriting = !LockIsFree(lock);
+        return ::write(fd, data, size);
+    };
+    int pauses = 0;
+    HighScoreSave saved = RecordFilesUnderLock(here(), HighScoreFile(calls), [&](int) {
+                              ++pauses;
+                          }).SaveIfHigher("Ann", 400);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+    EXPECT_EQ(locks, 2) << "the replaced file was not locked anew";
+    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(heldWhileWriting) << "the record was written while the file at the lock's place was free to take";
+    EXPECT_EQ(bytes(at("HighScore.txt")), "\"Ann\",400\r\n");
+    EXPECT_TRUE(LockIsFree(lock));
+}
+
+// Another user's program holds the lock on a lock file all may open: the
+// message names that user, and takes it for no window of the player's.
+TEST_F(RecordFilesUnderLockTest, ALockHeldByAnotherUserIsSaidToBeTheirs)
+{
+    const std::string shared = at("shared"), record = shared + "/HighScore.txt", lock = record + ".lock";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.path().toUtf8().constData(), 0755), 0);
+    put(record, "\"Bob\",300\r\n");
+    put(lock, "");
+    ASSERT_EQ(chmod(lock.c_str(), 0666), 0);
+    const std::string ready = shared + "/ready", go = shared + "/go";
+    ASSERT_EQ(mkfifo(go.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(go.c_str(), 0666), 0);
+    // The holder lets go once told on the FIFO, or after 20 s if the test is lost.
+    const AnotherUserRun started = RunAsAnotherUser(
+        "flock -n " + ShellQuoted(lock) + " timeout 20 sh -c " +
+        ShellQuoted("touch " + ShellQuoted(ready) + "; read line < " + ShellQuoted(go)) + " >/dev/null 2>&1 &");
+    if (started.unavailable)
+        GTEST_SKIP() << "SKIPPED: no other user to hold the lock as: " << *started.unavailable;
+    ASSERT_TRUE(started.done) << "the other user's holder did not start";
+    struct stat theirs{};
+    for (int i = 0; i < 500 && lstat(ready.c_str(), &theirs) != 0; ++i)
+        usleep(10000);
+    std::optional<HighScoreSave> saved;
+    if (lstat(ready.c_str(), &theirs) == 0)
+        saved = RecordFilesUnderLock(
+                    {record, {}}, HighScoreFile(), [](int millis) { usleep(useconds_t(millis) * 1000); },
+                    std::chrono::milliseconds(1000))
+                    .SaveIfHigher("Ann", 400);
+    // The holder ends: told once it listens, and waited for until the lock is free.
+    int release = -1;
+    for (int i = 0; i < 500 && release < 0; ++i)
+        if ((release = open(go.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+            usleep(10000);
+    if (release >= 0) {
+        EXPECT_EQ(::write(release, "\n", 1), 1);
+        close(release);
+    }
+    for (int i = 0; i < 500 && !LockIsFree(lock); ++i)
+        usleep(10000);
+    EXPECT_TRUE(LockIsFree(lock)) << "the other user's holder did not end";
+    ASSERT_TRUE(saved) << "the other user's holder never took the lock";
+    ASSERT_NE(theirs.st_uid, geteuid());
+
+    ASSERT_EQ(saved->outcome, HighScoreSave::Outcome::Failed);
+    EXPECT_EQ(saved->reason.find("another window"), std::string::npos) << saved->reason;
+    EXPECT_NE(saved->reason.find(lock), std::string::npos) << saved->reason;
+    const passwd* user = getpwuid(theirs.st_uid);
+    const std::string name = user ? user->pw_name : std::to_string(theirs.st_uid);
+    EXPECT_NE(saved->reason.find("of user " + name), std::string::npos) << saved->reason;
+    EXPECT_EQ(bytes(record), "\"Bob\",300\r\n");
 }
 
 } // namespace

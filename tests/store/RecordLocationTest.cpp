@@ -314,6 +314,31 @@ TEST_F(RecordLocationTest, PermissionsThatStopTheGameAreNamed)
     }
 }
 
+// A lock file the player made read-only, beside a record and in a folder
+// both writable: the kernel locks it all the same, and the save goes on.
+TEST_F(RecordLocationTest, AReadOnlyLockFileOfThePlayersStopsNoSave)
+{
+    putRecordBeside();
+    const std::string record = program() + "/HighScore.txt", lock = record + ".lock";
+    {
+        QFile file(QString::fromStdString(lock));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(chmod(lock.c_str(), 0444), 0);
+    QFile probe(QString::fromStdString(lock));
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "this process writes a read-only file (root with its overrides?)";
+
+    int pauses = 0;
+    HighScoreSave saved = saveCountingPauses(record, pauses);
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Saved) << saved.reason;
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(RecordFilesUnderLock({record, {}}).Load().Score, 400);
+    struct stat st{};
+    ASSERT_EQ(lstat(lock.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(st.st_size, 0);
+}
+
 // In the player's shared, sticky folder another user's file stands where the
 // lock goes: it cannot be opened or removed, and the save says so at once.
 TEST_F(RecordLocationTest, AnotherUsersLockInASharedFolderFailsTheSaveAtOnce)

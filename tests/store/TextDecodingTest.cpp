@@ -1,5 +1,6 @@
-// The Windows-1252 reading of names, byte by byte against the system's own
-// converter (glibc's iconv).
+// The Windows-1252 reading of names: byte by byte against glibc's converter
+// as the test opens it (so that a glibc that changes is seen), and whole
+// names against characters of the test's own.
 #include "TextDecoding.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,30 @@ TEST(DecodeText, HighBytesReadAsTheSystemReadsWindows1252)
         compared += byte < 0xA0;
     }
     EXPECT_EQ(compared, 27);
+}
+
+// Whole names, against the characters Windows-1252 gives them: an undefined
+// byte amid others loses none of its neighbours, and valid UTF-8 stays UTF-8.
+TEST(DecodeText, NamesReadAsWritten)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"Jos\xE9", QString::fromUtf16(u"Jos\u00E9")},
+        {"\x80 5 \x9F", QString::fromUtf16(u"\u20AC 5 \u0178")},
+        {"a\x81"
+         "b\x9D\x8Dz\x93q\x94",
+         QString::fromUtf16(u"a\u0081b\u009D\u008Dz\u201Cq\u201D")},
+        {"\x90", QString::fromUtf16(u"\u0090")},
+        {"Zo\xC3\xAB", QString::fromUtf16(u"Zo\u00EB")},
+        {"", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(DecodeText(c.bytes), c.text);
+    }
 }
 
 } // namespace

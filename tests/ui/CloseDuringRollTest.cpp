@@ -8,6 +8,32 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+// What the window showed as it went: whether the dice still rolled, and the
+// faces last drawn (a die's description begins with its face).
+class WhenHidden : public QObject {
+public:
+    explicit WhenHidden(TestWindow& t) : t_(t) { t.window.installEventFilter(this); }
+    bool seen = false, rolling = false;
+    QStringList faces;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !seen) {
+            seen = true;
+            rolling = t_.form.Rolling();
+            for (int k = 1; k <= 5; ++k)
+                faces << t_.w(QStringLiteral("picDice_%1").arg(k))->accessibleDescription().section(u'.', 0, 0);
+        }
+        return false;
+    }
+
+private:
+    TestWindow& t_;
+};
+} // namespace
+
 class CloseDuringRollTest : public QObject {
     Q_OBJECT
 private slots:
@@ -24,6 +50,7 @@ void CloseDuringRollTest::aCloseDuringARollEndsTheGameAsTheDiceStop()
 
     // A tenth of a second into the roll the player closes the window, and
     // presses Roll again for good measure (dropped, as ever during a roll).
+    WhenHidden hidden(t);
     QElapsedTimer sinceClose;
     bool closeSent = false;
     QTimer::singleShot(100, [&] {
@@ -41,6 +68,10 @@ void CloseDuringRollTest::aCloseDuringARollEndsTheGameAsTheDiceStop()
     const qint64 closedAfter = sinceClose.elapsed();
     qInfo("the window closed %lld ms after the window manager's close", closedAfter);
     QVERIFY2(closedAfter <= 1500, qPrintable(QStringLiteral("closed %1 ms after the close").arg(closedAfter)));
+    // Not before the dice stopped: the roll was over and its faces drawn.
+    QVERIFY(hidden.seen);
+    QVERIFY2(!hidden.rolling, "the window went while the dice still rolled");
+    QCOMPARE(hidden.faces, QStringList({"shows 1", "shows 2", "shows 3", "shows 4", "shows 5"}));
     QCOMPARE(t.form.RollNumber, std::int16_t(2)); // one roll: the second press was dropped
     QVERIFY(t.fake.dialogs.boxes.empty());        // nothing asked
 }

@@ -266,12 +266,22 @@ void InputTest::enterKeepsItsMeaningElsewhere()
     QApplication::sendEvent(QApplication::focusWidget(), &release);
     QCOMPARE(t.form.RollsMade(), 2u);
 
-    QTest::mouseClick(Button(t, "chkScore_12"), Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), t.w("chkScore_12"));
-    QStringList before = Snapshot(t);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(Snapshot(t), before);
+    // Neither key toggles a row or a hold: each pressed once on its own and
+    // looked at, since two toggles would cancel out.
+    QTest::mouseClick(Button(t, "chkScore_12"), Qt::LeftButton); // a row tried
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+        const char* name;
+    } enterKeys[] = {{Qt::Key_Return, Qt::NoModifier, "Return"}, {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"}};
+    for (const char* toggle : {"chkScore_12", "chkScore_3", "chkHold_1"})
+        for (const auto& enter : enterKeys) {
+            t.w(toggle)->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), t.w(toggle));
+            const QStringList before = Snapshot(t);
+            QTest::keyClick(QApplication::focusWidget(), enter.key, enter.modifier);
+            QVERIFY2(Snapshot(t) == before, qPrintable(QStringLiteral("%1 moved by %2").arg(toggle, enter.name)));
+        }
 
     // The question over the window, asked from Roll: Return answers Yes.
     Button(t, "cmdRoll")->setFocus();
