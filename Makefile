@@ -4,7 +4,8 @@
 #   make run     build and start the game
 #   make test    everything CI runs, side by side: the format check, a short
 #                fuzz pass, the tests under the address and undefined-behaviour
-#                sanitizers, the package's checks, a second build of the
+#                sanitizers, the sound's and the store's tests under the thread
+#                sanitizer, the package's checks, a second build of the
 #                package that must give the same bytes, and the tests in a
 #                plain build; each stage's log is kept in build/logs
 #   make check   just the tests, for a quick round while working
@@ -38,7 +39,7 @@ BUILD_SLOTS = $(shell awk -v cores=$(CORES) '/^MemAvailable:/ { m = int($$2 / 70
 TEST_JOBS ?= $(shell n=$$(( $(CORES) / 2 )); [ $$n -lt 2 ] && n=2; [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: run test check format-check sanitize sanitize-build fuzz fuzz-build fuzz-quiet bench build build-tests \
-	deps test-deps test-on clean install uninstall package package-again package-check suite
+	deps test-deps test-on clean install uninstall package package-again package-check suite tsan tsan-build
 
 deps:
 	@scripts/install-deps
@@ -75,7 +76,7 @@ STAGE = scripts/stage $(TEST_LOGS)
 BACKGROUND = nice -n 10 env CMAKE_BUILD_PARALLEL_LEVEL=$$(( $(BUILD_SLOTS) / 10 + 1 ))
 FOREGROUND = env CMAKE_BUILD_PARALLEL_LEVEL=$$(( $(BUILD_SLOTS) * 2 / 5 + 1 ))
 SUBMAKE = $(MAKE) --no-print-directory
-TEST_STAGES = stage-format stage-fuzz stage-asan stage-package-check stage-reproducible stage-plain
+TEST_STAGES = stage-format stage-fuzz stage-asan stage-tsan stage-package-check stage-reproducible stage-plain
 
 test: test-deps
 	@rm -rf $(TEST_LOGS)
@@ -93,6 +94,10 @@ stage-asan-build:
 	@$(STAGE) asan-build $(FOREGROUND) $(SUBMAKE) sanitize-build
 stage-asan: stage-asan-build
 	@$(STAGE) asan $(SUBMAKE) suite PRESET=asan
+stage-tsan-build:
+	@$(STAGE) tsan-build $(FOREGROUND) $(SUBMAKE) tsan-build
+stage-tsan: stage-tsan-build
+	@$(STAGE) tsan $(SUBMAKE) tsan-suite
 stage-package:
 	@$(STAGE) package $(BACKGROUND) $(SUBMAKE) package
 stage-package-check: stage-package
@@ -119,6 +124,22 @@ sanitize-build: test-deps
 
 FUZZ_RUN = build/fuzz/tests/store/high_score_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  build/fuzz/corpus tests/store/corpus
+
+# ThreadSanitizer's runtime (GCC 12's) stops with "unexpected memory mapping"
+# on kernels that randomise more than 28 bits of the address space
+# (vm.mmap_rnd_bits); the suite runs without that randomisation where the
+# kernel lets it go (a container may not).
+NO_ASLR = $(shell setarch --addr-no-randomize true 2>/dev/null && echo setarch --addr-no-randomize)
+
+tsan: tsan-build
+	$(MAKE) --no-print-directory tsan-suite
+
+tsan-build: test-deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan
+
+tsan-suite:
+	$(NO_ASLR) scripts/with-test-env ctest --preset tsan -j $(TEST_JOBS)
 
 fuzz-build: test-deps
 	cmake --preset fuzz >/dev/null

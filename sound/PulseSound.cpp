@@ -8,11 +8,31 @@
 #include <pulse/timeval.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <semaphore>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
+
 // A server that takes longer than this to accept us is as good as none.
 constexpr pa_usec_t ConnectTimeoutUs = 2 * PA_USEC_PER_SEC;
+
+// How long the game's end waits for the sound's thread to let go of the
+// server. A thread that answers at all does so in well under a millisecond;
+// one that has not by then is stuck in a read or a connect, and the game
+// ends without it.
+constexpr auto LetGoWait = std::chrono::milliseconds(250);
+
+// libpulse hands a server's host name to its resolver helper in one request
+// of about 10 KiB and aborts when the name does not fit (10,200 bytes did).
+// No real server's address, nor a list of them, comes near this.
+constexpr std::size_t MaxServerBytes = 4096;
 
 // The sound's format for the server; none if the server cannot play it.
 std::optional<pa_sample_spec> FormatOf(const WavSound& sound)
@@ -23,86 +43,200 @@ std::optional<pa_sample_spec> FormatOf(const WavSound& sound)
         return std::nullopt;
     return format;
 }
+
+// The newest roll's file, handed from the window's thread to the sound's by
+// the exchange of one pointer: neither side holds anything the other could
+// wait for. A roll the sound's thread has not taken yet is overtaken.
+class Mailbox {
+public:
+    ~Mailbox() { Take(); }
+    void Post(std::string path)
+    {
+        std::unique_ptr<std::string> overtaken(
+            slot_.exchange(std::make_unique<std::string>(std::move(path)).release(), std::memory_order_acq_rel));
+    }
+    std::unique_ptr<std::string> Take()
+    {
+        return std::unique_ptr<std::string>(slot_.exchange(nullptr, std::memory_order_acq_rel));
+    }
+
+private:
+    std::atomic<std::string*> slot_{nullptr};
+};
+
 } // namespace
 
-PulseSound::PulseSound() : loop_(pa_threaded_mainloop_new())
+class PulsePlayer {
+public:
+    explicit PulsePlayer(PulseSound::Reader read);
+    ~PulsePlayer(); // once its thread is gone
+
+    bool Running() const { return loop_ != nullptr; }
+
+    // From the window's thread: neither waits on the sound's.
+    void Post(std::string path)
+    {
+        mailbox_.Post(std::move(path));
+        Wake();
+    }
+    // Asks the thread to let go of the server and waits a moment for it: true
+    // once the thread has ended, false if it is stuck and left running.
+    bool End();
+
+    PulsePlayer* nextLeftBehind = nullptr;
+
+private:
+    // An eventfd never blocks its writer; what it holds wakes the loop until read.
+    void Wake() { eventfd_write(wake_, 1); }
+
+    // These run on the loop's thread, holding its lock, which the window's thread
+    // takes only once the loop has let go of everything (End).
+    void Woken();
+    void Roll(const std::string& path);
+    void Connect();
+    void ContextChanged();
+    void StartStream();
+    void Feed(std::size_t bytes);
+    void DropStream();
+    void Disconnect();
+
+    PulseSound::Reader read_;
+    int wake_;
+    pa_threaded_mainloop* loop_ = nullptr; // none: silent
+    pa_mainloop_api* api_ = nullptr;
+    Mailbox mailbox_;
+    // Which side decides the thread's end: the window's (which then joins it)
+    // if the thread lets go in time, else the thread itself, left behind.
+    enum class Stage { Playing, Ending, LetGo, LeftBehind };
+    std::atomic<Stage> stage_{Stage::Playing};
+    std::binary_semaphore letGo_{0}; // the thread has let go of the server and is leaving its loop
+
+    // The loop's thread's alone.
+    bool leaving_ = false;
+    std::string decodedPath_;
+    std::optional<WavSound> decoded_; // the roll's sound, read once, played once the server has accepted us
+    pa_context* context_ = nullptr;
+    pa_time_event* connectTimer_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    std::size_t fed_ = 0; // bytes of the sound handed to the server
+};
+
+PulsePlayer::PulsePlayer(PulseSound::Reader read)
+    : read_(std::move(read)), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
-    if (!loop_)
+    if (wake_ < 0 || !(loop_ = pa_threaded_mainloop_new()))
         return; // silent
     api_ = pa_threaded_mainloop_get_api(loop_);
-    rolled_ = api_->defer_new(
-        api_, [](pa_mainloop_api*, pa_defer_event*, void* self) { static_cast<PulseSound*>(self)->Rolled(); }, this);
-    api_->defer_enable(rolled_, 0);
-    if (pa_threaded_mainloop_start(loop_) < 0) {
+    // Before the thread starts, so no lock is needed yet.
+    const pa_io_event* woken = api_->io_new(
+        api_, wake_, PA_IO_EVENT_INPUT,
+        [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+            static_cast<PulsePlayer*>(self)->Woken();
+        },
+        this);
+    if (!woken || pa_threaded_mainloop_start(loop_) < 0) {
         pa_threaded_mainloop_free(loop_);
         loop_ = nullptr; // silent
     }
 }
 
-PulseSound::~PulseSound()
+PulsePlayer::~PulsePlayer()
 {
-    if (!loop_)
-        return;
-    pa_threaded_mainloop_stop(loop_); // its thread gone, what it held is ours alone
-    Disconnect();
-    pa_threaded_mainloop_free(loop_); // the roll's event with it
+    if (loop_)
+        pa_threaded_mainloop_free(loop_); // its events with it
+    if (wake_ >= 0)
+        close(wake_);
 }
 
-void PulseSound::PlayAsync(const std::string& path)
+bool PulsePlayer::End()
 {
-    if (!loop_)
-        return;
-    // The loop's thread holds its lock only while it works (a file to read,
-    // the server to answer), never while it waits, so a roll hardly waits on it.
-    pa_threaded_mainloop_lock(loop_);
-    request_ = path; // a roll that the thread has not yet taken is overtaken by this one
-    // Enabled under the lock, the event is either seen by the loop before it
-    // next sleeps or wakes it from that sleep: no roll is lost between the two.
-    api_->defer_enable(rolled_, 1);
-    pa_threaded_mainloop_unlock(loop_);
+    stage_.store(Stage::Ending);
+    Wake();
+    if (!letGo_.try_acquire_for(LetGoWait)) {
+        Stage ending = Stage::Ending;
+        if (stage_.compare_exchange_strong(ending, Stage::LeftBehind))
+            return false;
+        // It let go just now.
+    }
+    pa_threaded_mainloop_stop(loop_); // the loop has been told to quit: this only joins its thread
+    return true;
 }
 
-void PulseSound::Rolled()
+void PulsePlayer::Woken()
 {
-    api_->defer_enable(rolled_, 0);
-    std::optional<WavSound> sound = ReadWav(request_);
-    if (!sound || !FormatOf(*sound))
-        return;   // the sound playing goes on: a roll without a sound to play does not silence it
-    DropStream(); // a new roll cuts the previous rattle short rather than queueing behind it
-    sound_ = std::move(*sound);
+    eventfd_t ignored;
+    eventfd_read(wake_, &ignored); // before the mailbox: a roll posted after this wakes the loop again
+    if (stage_.load() != Stage::Playing) {
+        if (!std::exchange(leaving_, true)) {
+            Disconnect();
+            api_->quit(api_, 0);
+            Stage ending = Stage::Ending;
+            if (stage_.compare_exchange_strong(ending, Stage::LetGo))
+                letGo_.release();
+            else
+                pthread_detach(pthread_self()); // left behind: nobody joins this thread, so it cleans up after itself
+        }
+        return;
+    }
+    if (const std::unique_ptr<std::string> path = mailbox_.Take())
+        Roll(*path);
+}
+
+void PulsePlayer::Roll(const std::string& path)
+{
+    if (!decoded_ || path != decodedPath_) {
+        // Every roll of a game plays the same file, so it is read once. One
+        // that could not be read is tried again at the next roll: a sound
+        // put in place meanwhile then plays.
+        std::optional<WavSound> sound = read_(path);
+        if (stage_.load() != Stage::Playing)
+            return; // the game ended while the file was read
+        if (!sound || !FormatOf(*sound))
+            return; // the sound playing goes on: a roll without a sound to play does not silence it
+        DropStream();
+        decoded_ = std::move(sound);
+        decodedPath_ = path;
+    } else {
+        DropStream(); // a new roll cuts the previous rattle short rather than queueing behind it
+    }
     if (!context_)
         Connect(); // which plays it once the server has accepted us
     else if (pa_context_get_state(context_) == PA_CONTEXT_READY)
         StartStream();
 }
 
-void PulseSound::Connect()
+void PulsePlayer::Connect()
 {
+    // A name the client library cannot take would abort the game in its own
+    // check: such a server is none.
+    if (const char* server = std::getenv("PULSE_SERVER"); server && std::strlen(server) > MaxServerBytes)
+        return;
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "pentaro");
     pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "io.github.pentaro.Pentaro");
+    // It reads the client configuration, which may stall: only this thread waits for it.
     context_ = pa_context_new_with_proplist(api_, "Pentaro", props); // the name is the application's
     pa_proplist_free(props);
     if (!context_)
         return;
     pa_context_set_state_callback(
-        context_, [](pa_context*, void* self) { static_cast<PulseSound*>(self)->ContextChanged(); }, this);
+        context_, [](pa_context*, void* self) { static_cast<PulsePlayer*>(self)->ContextChanged(); }, this);
     // A game has no business starting a sound server the desktop does not run.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         Disconnect();
-    else
+    else if (context_) // its state may have turned to failed, and the context gone, inside the call
         connectTimer_ = pa_context_rttime_new(
             context_, pa_rtclock_now() + ConnectTimeoutUs,
             [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-                auto* sound = static_cast<PulseSound*>(self);
+                auto* player = static_cast<PulsePlayer*>(self);
                 // No answer in time: this roll is silent, the next one tries again.
-                if (pa_context_get_state(sound->context_) != PA_CONTEXT_READY)
-                    sound->Disconnect();
+                if (pa_context_get_state(player->context_) != PA_CONTEXT_READY)
+                    player->Disconnect();
             },
             this);
 }
 
-void PulseSound::ContextChanged()
+void PulsePlayer::ContextChanged()
 {
     const pa_context_state_t state = pa_context_get_state(context_);
     if (state == PA_CONTEXT_READY)
@@ -111,9 +245,9 @@ void PulseSound::ContextChanged()
         Disconnect(); // no server, or it went away: this roll is silent, the next one tries again
 }
 
-void PulseSound::StartStream()
+void PulsePlayer::StartStream()
 {
-    const pa_sample_spec format = *FormatOf(sound_);
+    const pa_sample_spec format = *FormatOf(*decoded_);
     fed_ = 0;
 
     pa_proplist* props = pa_proplist_new();
@@ -123,15 +257,15 @@ void PulseSound::StartStream()
     if (!stream_)
         return;
     pa_stream_set_write_callback(
-        stream_, [](pa_stream*, std::size_t bytes, void* self) { static_cast<PulseSound*>(self)->Feed(bytes); }, this);
+        stream_, [](pa_stream*, std::size_t bytes, void* self) { static_cast<PulsePlayer*>(self)->Feed(bytes); }, this);
     if (pa_stream_connect_playback(stream_, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
         DropStream();
 }
 
-void PulseSound::Feed(std::size_t bytes)
+void PulsePlayer::Feed(std::size_t bytes)
 {
-    const auto* pcm = reinterpret_cast<const std::uint8_t*>(sound_.samples.data());
-    const std::size_t size = sound_.samples.size() * sizeof sound_.samples[0];
+    const auto* pcm = reinterpret_cast<const std::uint8_t*>(decoded_->samples.data());
+    const std::size_t size = decoded_->samples.size() * sizeof decoded_->samples[0];
     const std::size_t n = std::min(bytes, size - fed_);
     if (n > 0 && pa_stream_write(stream_, pcm + fed_, n, nullptr, 0, PA_SEEK_RELATIVE) == 0)
         fed_ += n;
@@ -142,10 +276,10 @@ void PulseSound::Feed(std::size_t bytes)
     pa_operation* drain = pa_stream_drain(
         stream_,
         [](pa_stream* stream, int, void* self) {
-            auto* sound = static_cast<PulseSound*>(self);
+            auto* player = static_cast<PulsePlayer*>(self);
             // Not a stream that a roll has cut short meanwhile: the newer one plays on.
-            if (stream == sound->stream_)
-                sound->DropStream();
+            if (stream == player->stream_)
+                player->DropStream();
         },
         this);
     if (drain)
@@ -154,7 +288,7 @@ void PulseSound::Feed(std::size_t bytes)
         DropStream();
 }
 
-void PulseSound::DropStream()
+void PulsePlayer::DropStream()
 {
     if (!stream_)
         return;
@@ -163,7 +297,7 @@ void PulseSound::DropStream()
     pa_stream_unref(std::exchange(stream_, nullptr));
 }
 
-void PulseSound::Disconnect()
+void PulsePlayer::Disconnect()
 {
     DropStream();
     if (connectTimer_)
@@ -173,4 +307,28 @@ void PulseSound::Disconnect()
         pa_context_disconnect(context_);
         pa_context_unref(std::exchange(context_, nullptr));
     }
+}
+
+namespace {
+// Players whose thread was stuck at the game's end. That thread may still
+// wake and use its player until the process ends, so a player left behind
+// is never freed: held from here (a plain pointer, which no destructor
+// clears at exit) it stays reachable, kept rather than lost.
+PulsePlayer* leftBehind = nullptr;
+} // namespace
+
+PulseSound::PulseSound(Reader read) : player_(std::make_unique<PulsePlayer>(std::move(read))) {}
+
+PulseSound::~PulseSound()
+{
+    if (player_->Running() && !player_->End()) {
+        player_->nextLeftBehind = leftBehind; // only the window's thread ends a sound
+        leftBehind = player_.release();
+    }
+}
+
+void PulseSound::PlayAsync(const std::string& path)
+{
+    if (player_->Running())
+        player_->Post(path);
 }

@@ -1,49 +1,39 @@
 #pragma once
 // The sound seam on the sound server's own client library (PulseAudio, whose
 // protocol PipeWire's pulse server speaks too). The library's threaded main
-// loop talks to the server: it connects when a sound is wanted, plays the
-// newest roll's file on a stream of its own (cutting the one before short),
-// and gives up quietly on anything that fails. The roll only hands it a file
-// name and goes on.
+// loop talks to the server: it reads the roll's file once, connects when a
+// sound is wanted, plays the newest roll on a stream of its own (cutting the
+// one before short), and gives up quietly on anything that fails.
+//
+// The window's thread never waits on that thread: a roll leaves its file's
+// name in a mailbox and wakes the loop, taking no lock, so a file that stalls
+// on its disk or a client configuration that never ends being read holds up
+// the sound alone. At the game's end the loop is given a moment to let go of
+// the server; one stuck in such a read is left behind for the process's end.
 
 #include "Seams.h"
 #include "WavFile.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
-struct pa_context;
-struct pa_defer_event;
-struct pa_mainloop_api;
-struct pa_stream;
-struct pa_threaded_mainloop;
-struct pa_time_event;
+class PulsePlayer; // what the sound's thread works on (PulseSound.cpp)
 
 class PulseSound : public Sound {
 public:
-    PulseSound();
-    ~PulseSound() override; // cuts a sound short and ends the thread
+    // How the sound's thread reads a roll's file: tests stand in one that stalls.
+    using Reader = std::function<std::optional<WavSound>(const std::string& path)>;
 
-    // Never blocks. A missing or unplayable file, or no sound server, plays nothing.
+    explicit PulseSound(Reader read = ReadWav);
+    ~PulseSound() override; // cuts a sound short and ends the thread, or leaves a stuck one behind
+    PulseSound(const PulseSound&) = delete;
+    PulseSound& operator=(const PulseSound&) = delete;
+
+    // Never waits. A missing or unplayable file, or no sound server, plays nothing.
     void PlayAsync(const std::string& path) override;
 
 private:
-    // These run on the loop's thread, or under its lock.
-    void Rolled();
-    void Connect();
-    void ContextChanged();
-    void StartStream();
-    void Feed(std::size_t bytes);
-    void DropStream();
-    void Disconnect();
-
-    pa_threaded_mainloop* loop_; // none: silent
-    pa_mainloop_api* api_ = nullptr;
-    // Everything below is the loop's, touched only under its lock.
-    pa_defer_event* rolled_ = nullptr; // run on the loop's thread once a roll has named its file
-    std::string request_;              // the newest roll's file
-    pa_context* context_ = nullptr;
-    pa_time_event* connectTimer_ = nullptr;
-    pa_stream* stream_ = nullptr;
-    WavSound sound_;      // the newest roll's sound, played once the server has accepted us
-    std::size_t fed_ = 0; // bytes of it handed to the server
+    std::unique_ptr<PulsePlayer> player_; // let go of, never freed, when its thread is stuck at the end
 };

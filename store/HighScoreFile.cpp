@@ -33,16 +33,34 @@ std::string randomName(const std::string& path)
     return name;
 }
 
+// Whether /proc/self/fd/N, through which an unnamed file open as fd is
+// given a name, leads to that very file: without /proc (a container or chroot that
+// mounts none, or an empty folder over it) it leads nowhere, and the link
+// would fail after the write. linkat's AT_EMPTY_PATH needs no /proc, but a
+// privilege a player seldom has.
+bool nameableLater(int fd)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    struct stat opened{}, there{};
+    return fstat(fd, &opened) == 0 && stat(self.c_str(), &there) == 0 && opened.st_dev == there.st_dev &&
+           opened.st_ino == there.st_ino;
+}
+
 // A new, empty file of our own in the record's folder. Unnamed where the
-// file system allows, so that a save killed while writing leaves nothing;
-// otherwise named, made without following any link (O_EXCL fails on
-// anything already there). 0666 less the umask, as any new file of the player's.
+// file system and /proc allow, so that a save killed while writing leaves
+// nothing; otherwise named, made without following any link (O_EXCL fails
+// on anything already there). 0666 less the umask, as any new file of the player's.
 int makeTemporary(const SystemCalls& calls, const std::string& path, std::string& named)
 {
     named.clear();
     int fd = calls.open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    if (fd >= 0) {
+        if (nameableLater(fd))
+            return fd;
+        calls.close(fd); // unnamed, so closing it leaves nothing
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return fd;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         named = randomName(path);
         fd = calls.open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

@@ -38,11 +38,15 @@ std::string programOf(const std::string& process)
 
 // The process that holds the kernel's flock on the file, as the kernel lists
 // it in /proc/locks (fcntl's F_GETLK tells of fcntl locks only, and no
-// library reads this list); nothing when it cannot be seen there (no /proc,
-// or a holder in another process namespace, listed as process 0).
-std::optional<pid_t> flockHolder(const struct stat& file)
+// library reads this list); nothing when it cannot be seen there (a holder
+// in another process namespace, listed as process 0). Without the list (no
+// /proc) unreadable gets the system's reason.
+std::optional<pid_t> flockHolder(const struct stat& file, std::optional<std::string>& unreadable)
 {
+    errno = 0;
     std::ifstream locks("/proc/locks");
+    if (!locks.is_open())
+        unreadable = errno ? SystemReason(errno) : "it could not be opened";
     for (std::string line; std::getline(locks, line);) {
         // "1: FLOCK  ADVISORY  WRITE 2283 00:1f:12345 0 EOF"; a waiter's line has "->" after the number.
         std::istringstream words(line);
@@ -65,7 +69,8 @@ std::string whoHolds(const std::string& path, const std::string& waited)
     struct stat file{};
     if (lstat(path.c_str(), &file) != 0)
         return "the lock " + path + " was held by another process all the " + waited;
-    const std::optional<pid_t> holder = flockHolder(file);
+    std::optional<std::string> unlisted;
+    const std::optional<pid_t> holder = flockHolder(file, unlisted);
     struct stat process{};
     if (holder && stat(("/proc/" + std::to_string(*holder)).c_str(), &process) == 0) {
         const std::string pid = std::to_string(*holder), program = programOf(pid);
@@ -81,6 +86,10 @@ std::string whoHolds(const std::string& path, const std::string& waited)
     }
     const std::string owner = file.st_uid == geteuid() ? std::string()
                                                        : ", a file of user " + userName(file.st_uid) + "'s,";
+    if (unlisted)
+        return "the lock " + path + owner + " is held by another process, which the game cannot name: the " +
+               "kernel's list of locks /proc/locks cannot be read (" + *unlisted + "); it stayed held all the " +
+               waited;
     return "the lock " + path + owner + " is held by a process the game cannot see (another user's, one in another " +
            "process namespace, or one on another machine): it stayed held all the " + waited;
 }

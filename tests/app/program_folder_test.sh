@@ -3,9 +3,9 @@
 # the test's own whose /proc is empty: started by an absolute path, a
 # relative one, a symbolic link and a PATH search, from a folder whose name
 # is not UTF-8. Links lead to the folder of the file itself, as /proc's do.
-# Usage: program_folder_test.sh PROBE plain|sanitized
+# Usage: program_folder_test.sh PROBE with|without   (/proc)
 set -uo pipefail
-probe=$1 build=$2
+probe=$1 proc=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/pentaro-folder.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -18,7 +18,7 @@ ln -s "$folder/probe" "$work/links/probe"
 
 # Root makes the namespace itself; anyone else in a user namespace, where allowed.
 if [ "$(id -u)" -eq 0 ]; then ns=(unshare --mount); else ns=(unshare --user --map-root-user --mount); fi
-if ! "${ns[@]}" true 2>"$work/ns.err"; then
+if [ "$proc" = without ] && ! "${ns[@]}" true 2>"$work/ns.err"; then
     echo "SKIPPED: no mount namespace to hide /proc in: $(cat "$work/ns.err")"
     exit 77
 fi
@@ -34,26 +34,16 @@ found() {
             sh "$from" "$@"
     fi
 }
-# The sanitizers' run-time cannot start without /proc: it reads its options
-# and its threads there. The plain build tries that half.
-procs=(with without)
-[ "$build" = sanitized ] && procs=(with)
-for proc in "${procs[@]}"; do
-    while IFS=';' read -r what from cmd; do
-        read -r -a argv <<<"$cmd"
-        got=$(found "$proc" "$from" "${argv[@]}" 2>&1)
-        [ "$got" = "$folder" ] || fail "$what, $proc /proc: '$got', expected '$folder'"
-    done <<EOF_TABLE
+while IFS=';' read -r what from cmd; do
+    read -r -a argv <<<"$cmd"
+    got=$(found "$proc" "$from" "${argv[@]}" 2>&1)
+    [ "$got" = "$folder" ] || fail "$what, $proc /proc: '$got', expected '$folder'"
+done <<EOF_TABLE
 an absolute path;$work/elsewhere;$folder/probe
 a relative path from its folder;$folder;./probe
 a relative path from elsewhere;$work/elsewhere;../links/../$(basename "$folder")/probe
 a symbolic link;$work/elsewhere;../links/probe
 a PATH search, a relative entry;$work/elsewhere;env PATH=../links probe
 EOF_TABLE
-done
 [ "$failures" -eq 0 ] || exit 1
-if [ "$build" = sanitized ]; then
-    echo "SKIPPED: without /proc, in a sanitized build: its run-time cannot start there; the plain build tries it"
-    exit 77
-fi
-echo "the program's folder was found in every case"
+echo "the program's folder was found in every case, $proc /proc"

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto AtOnce = std::chrono::milliseconds(500);
+// The game's end, the sound's thread stuck or not.
+constexpr auto EndsWithin = std::chrono::seconds(1);
 
 Clock::duration Timed(const std::function<void()>& f)
 {
@@ -100,6 +106,44 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// The sound's threads in this process (the client library names its loop's
+// thread): one left behind at the end must not linger once whatever held it
+// lets go. Other threads (a sanitizer's) come and go as they will.
+int SoundThreads()
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        count += std::getline(comm, name) && name == "threaded-ml";
+    }
+    return count;
+}
+bool SoundThreadsGone()
+{
+    for (int i = 0; i < 100; ++i, usleep(50000))
+        if (SoundThreads() == 0)
+            return true;
+    return false;
+}
+
+// A reader that stalls, as a file on a disk that hangs does, until let go;
+// it counts its reads.
+struct StallingReader {
+    std::atomic<bool> stall{true};
+    std::atomic<int> reads{0};
+    PulseSound::Reader Reader()
+    {
+        return [this](const std::string& path) {
+            ++reads;
+            while (stall)
+                usleep(1000);
+            return ReadWav(path);
+        };
+    }
+};
+
 } // namespace
 
 TEST_F(NoSoundServer, RollsGoOnAndNothingIsSaid)
@@ -159,4 +203,82 @@ TEST_F(NoSoundServer, NoWakeUpIsLostBetweenARollAndTheThreadsSleep)
         sound.PlayAsync(ROLLSOUND_PATH);
     }
     EXPECT_EQ(err.Take(), "");
+}
+
+// A disk whose reads hang holds up the sound's thread alone: rolls go on, and
+// the game ends at once, leaving that thread behind; once the read returns,
+// the thread ends by itself and touches nothing that is gone.
+TEST_F(NoSoundServer, AStalledReadHoldsUpNeitherRollsNorTheEnd)
+{
+    StallingReader disk;
+    std::optional<PulseSound> sound(std::in_place, disk.Reader());
+    sound->PlayAsync(ROLLSOUND_PATH);
+    for (int i = 0; i < 100 && disk.reads == 0; ++i)
+        usleep(10000);
+    ASSERT_EQ(disk.reads, 1) << "the sound's thread never began to read";
+    for (int roll = 0; roll < 3; ++roll)
+        EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce) << "roll " << roll;
+    EXPECT_LT(Timed([&] { sound.reset(); }), EndsWithin) << "the game's end";
+    EXPECT_EQ(SoundThreads(), 1) << "no stuck thread was left behind";
+    disk.stall = false;
+    EXPECT_TRUE(SoundThreadsGone()) << "the sound's thread lingers after its read returned";
+    EXPECT_EQ(disk.reads, 1) << "rolls made after the end were still read";
+}
+
+// The roll's file is read once for the game, not at every roll; one that
+// could not be read is tried again.
+TEST_F(NoSoundServer, TheFileIsReadOnceForAllRolls)
+{
+    std::atomic<int> reads{0};
+    const std::string missing = dir_.path + "/Missing.wav";
+    PulseSound sound([&](const std::string& path) {
+        ++reads;
+        return ReadWav(path);
+    });
+    const auto settle = [] { usleep(100000); };
+    for (int roll = 0; roll < 3; ++roll, settle())
+        sound.PlayAsync(ROLLSOUND_PATH);
+    EXPECT_EQ(reads, 1);
+    for (int roll = 0; roll < 2; ++roll, settle())
+        sound.PlayAsync(missing);
+    EXPECT_EQ(reads, 3);
+}
+
+// A client configuration that is a FIFO holds the client library's read of it
+// (on the sound's thread) until someone writes into it.
+TEST_F(NoSoundServer, AClientConfigurationThatNeverEndsHoldsUpNeitherRollsNorTheEnd)
+{
+    const std::string fifo = dir_.path + "/client.conf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Keep("PULSE_CLIENTCONFIG"), setenv("PULSE_CLIENTCONFIG", fifo.c_str(), 1);
+    StderrCapture err(dir_.path + "/stderr");
+    std::optional<PulseSound> sound(std::in_place);
+    sound->PlayAsync(ROLLSOUND_PATH);
+    usleep(300000); // reading the configuration by now
+    for (int roll = 0; roll < 3; ++roll)
+        EXPECT_LT(Timed([&] { sound->PlayAsync(ROLLSOUND_PATH); }), AtOnce) << "roll " << roll;
+    EXPECT_LT(Timed([&] { sound.reset(); }), EndsWithin) << "the game's end";
+    EXPECT_EQ(SoundThreads(), 1) << "no stuck thread was left behind";
+    // Let the read end (an empty configuration), and the thread with it.
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(writer, 0) << "nothing was reading the configuration";
+    close(writer);
+    EXPECT_TRUE(SoundThreadsGone()) << "the sound's thread lingers after its read returned";
+    EXPECT_EQ(err.Take(), "");
+}
+
+// The client library aborts in its own check on a server name too long for
+// its resolver: such a name gives silence, alone or in a list.
+TEST_F(NoSoundServer, AServerNameTooLongForTheClientLibraryIsSilence)
+{
+    for (const std::string& server :
+         {std::string(10300, 'x'), "unix:/nonexistent/native " + std::string(100000, 'y')}) {
+        setenv("PULSE_SERVER", server.c_str(), 1);
+        StderrCapture err(dir_.path + "/stderr");
+        std::optional<PulseSound> sound(std::in_place);
+        sound->PlayAsync(ROLLSOUND_PATH);
+        usleep(300000); // it would have aborted by now
+        EXPECT_LT(Timed([&] { sound.reset(); }), AtOnce) << "the game's end";
+        EXPECT_EQ(err.Take(), "") << server.size() << " bytes";
+    }
 }

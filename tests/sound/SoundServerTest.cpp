@@ -9,10 +9,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <numbers>
+#include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +44,65 @@ std::string Write(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
     return path.toStdString();
 }
+
+// A steady tone of the test's own, 16-bit mono at 22050 Hz, peaking at half
+// scale: unlike the rattle, it is loud all through.
+QByteArray Tone(double seconds)
+{
+    constexpr int rate = 22050;
+    QByteArray pcm;
+    for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
+        const auto s = static_cast<qint16>(16384 * std::sin(2 * std::numbers::pi * 440 * i / rate));
+        pcm.append(static_cast<char>(s & 0xff)).append(static_cast<char>((s >> 8) & 0xff));
+    }
+    QByteArray wav;
+    const auto put = [&wav](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.append(static_cast<char>(v >> (8 * i)));
+    };
+    wav.append("RIFF");
+    put(36 + pcm.size(), 4);
+    wav.append("WAVEfmt ");
+    put(16, 4);
+    put(1, 2); // PCM
+    put(1, 2); // mono
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    wav.append("data");
+    put(pcm.size(), 4);
+    return wav + pcm;
+}
+
+// A socket that takes a connection and never says a word; gone with the object.
+struct MuteServer {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    explicit MuteServer(const std::string& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            qFatal("socket path too long: %s", path.c_str());
+        std::copy(path.begin(), path.end(), address.sun_path);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0)
+            qFatal("cannot listen at %s", path.c_str());
+    }
+    ~MuteServer() { close(fd); }
+};
+
+// Sets a variable for the life of the object, then puts back what was there.
+struct EnvironmentSet {
+    const char* name;
+    QByteArray saved;
+    bool was;
+    EnvironmentSet(const char* n, const QByteArray& value)
+        : name(n), saved(qgetenv(n)), was(qEnvironmentVariableIsSet(n))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentSet() { was ? (void)qputenv(name, saved) : (void)qunsetenv(name); }
+};
 
 // Records what reaches the test sound server's null sink.
 class SinkRecorder {
@@ -198,6 +263,63 @@ private slots:
         QVERIFY(QFile::copy(ROLLSOUND_PATH, path));
         sound.PlayAsync(path.toStdString());
         QVERIFY(recorder_->Hears(ArrivesWithinMs));
+    }
+
+    // A roll cuts the rattle before it short: the long tone stops once the
+    // rattle that replaced it has played.
+    void aNewRollCutsThePreviousSoundShort()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string tone = Write(dir.filePath("tone.wav"), Tone(4));
+        PulseSound sound;
+        sound.PlayAsync(tone);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
+        sound.PlayAsync(ROLLSOUND_PATH);
+        QTest::qWait(1200); // the rattle lasts half a second; the tone would go on for two more
+        QVERIFY2(recorder_->PeakOver(SilenceMs) < Audible, "the tone played on past the roll");
+    }
+
+    // A roll whose file cannot be played leaves the sound playing alone.
+    void aRollWithoutAPlayableFileLeavesTheSoundPlaying()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string tone = Write(dir.filePath("tone.wav"), Tone(4));
+        const std::string text = Write(dir.filePath("text.wav"), "not a sound at all");
+        PulseSound sound;
+        sound.PlayAsync(tone);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
+        sound.PlayAsync("/nonexistent/Rollsound.wav");
+        sound.PlayAsync(text);
+        QTest::qWait(300);
+        QVERIFY2(recorder_->PeakOver(SilenceMs) >= Audible, "the tone stopped at a roll that had nothing to play");
+    }
+
+    // A server that takes the connection and never answers gets its 2 s and
+    // no more: a roll once the real server is at that address, before the
+    // 2 s are up, is still silent; one a little after them is heard.
+    void aServerThatNeverAnswersIsGivenUpAfterItsTwoSeconds()
+    {
+        const QString realServer = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/native";
+        QVERIFY2(QFileInfo(realServer).exists(), qPrintable("the test sound server is not at " + realServer));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string address = dir.filePath("server").toStdString();
+        const MuteServer mute(address); // open to the end: the connection it took stays unanswered
+        const EnvironmentSet server("PULSE_SERVER", QByteArray("unix:") + address.c_str());
+
+        QElapsedTimer sinceRoll;
+        PulseSound sound;
+        sound.PlayAsync(ROLLSOUND_PATH);
+        sinceRoll.start();
+        QTest::qWait(900);
+        QVERIFY(unlink(address.c_str()) == 0 && symlink(realServer.toLocal8Bit().constData(), address.c_str()) == 0);
+        sound.PlayAsync(ROLLSOUND_PATH);
+        QVERIFY2(recorder_->PeakOver(SilenceMs) < Audible, "the silent server was given up before its 2 s");
+        QTest::qWait(static_cast<int>(std::max<qint64>(0, 2500 - sinceRoll.elapsed())));
+        sound.PlayAsync(ROLLSOUND_PATH);
+        QVERIFY2(recorder_->Hears(ArrivesWithinMs), "the roll after the silent server's 2 s was not heard");
     }
 
 private:
