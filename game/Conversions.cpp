@@ -1,66 +1,53 @@
 #include "Conversions.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Length of the decimal number at the start of text: [sign] digits [. digits]
-// [e [sign] digits]; 0 when no digit is there. The exponent counts only when
-// digits follow it, so "12e" reads as 12.
-std::size_t NumberPrefix(std::string_view text)
+// A number out of a double's range, which from_chars leaves unset: infinite
+// or 0 by the side of its decimal exponent, as strtod gives it, read in the
+// C locale so that the decimal point is always '.'.
+double OutOfRange(std::string_view number)
 {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            ++j;
-        if (j < text.size() && IsDigit(text[j])) {
-            while (j < text.size() && IsDigit(text[j]))
-                ++j;
-            i = j;
-        }
-    }
-    return i;
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(number);
+    return strtod_l(text.c_str(), nullptr, c);
 }
 
-double Parse(std::string_view number)
-{
-    bool negative = false;
-    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
-        negative = number.front() == '-';
-        number.remove_prefix(1);
-    }
+struct Scanned {
     double value = 0;
-    // from_chars is locale-independent, unlike strtod.
-    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large or too small: keep the side of it that the text means.
-        bool tiny = number.find_first_of("eE") != std::string_view::npos &&
-                    number.find('-', number.find_first_of("eE")) != std::string_view::npos;
-        value = tiny ? 0.0 : HUGE_VAL;
+    std::size_t length = 0; // 0: no number at the start
+};
+
+// The decimal number at the start of text, as from_chars reads it (digits, a
+// point, an exponent that counts only with its digits), and what ours takes
+// that from_chars does not: a '+' sign; nor what it takes that ours does not:
+// "inf", "nan".
+Scanned ScanNumber(std::string_view text)
+{
+    std::size_t sign = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        sign = 1;
     }
-    return negative ? -value : value;
+    if (sign == text.size() || !(IsDigit(text[sign]) || text[sign] == '.'))
+        return {};
+    const char* first = text.data() + sign;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    if (error == std::errc::invalid_argument) // a point with no digit
+        return {};
+    if (error == std::errc::result_out_of_range)
+        value = OutOfRange({first, std::size_t(end - first)});
+    return {negative ? -value : value, std::size_t(end - text.data())};
 }
 
 std::string_view TrimLeft(std::string_view text)
@@ -72,21 +59,17 @@ std::string_view TrimLeft(std::string_view text)
 
 } // namespace
 
-double LenientNumber(std::string_view text)
-{
-    text = TrimLeft(text);
-    return Parse(text.substr(0, NumberPrefix(text)));
-}
+double LenientNumber(std::string_view text) { return ScanNumber(TrimLeft(text)).value; }
 
 std::optional<double> StrictNumber(std::string_view text)
 {
     text = TrimLeft(text);
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
-    std::size_t length = NumberPrefix(text);
-    if (length == 0 || length != text.size())
+    const Scanned number = ScanNumber(text);
+    if (number.length == 0 || number.length != text.size())
         return std::nullopt;
-    return Parse(text);
+    return number.value;
 }
 
 std::string NumberText(double value)

@@ -3,10 +3,11 @@
 // first state of its buttons and toggles, and the rectangles of the high-score
 // boxes, which the model needs to place the score beside the name. The model
 // starts from these and the view's layout table reads them, so the two cannot
-// disagree; everything else about the layout is the view's alone.
+// disagree; the score sheet's rows are ScoreSheet.h's, and everything else
+// about the layout is the view's alone.
 
 #include "Rules.h"
-#include "Scoring.h"
+#include "ScoreSheet.h"
 
 #include <string>
 #include <string_view>
@@ -26,18 +27,14 @@ inline const Button cmdRoll{RollCaption(RollsPerTurn)};
 inline const Button cmdSetScore{"Set Score", false};
 inline const Button chkBonusPentaro{"Bonus Pentaro", true, false};
 inline const Button chkHold{"Hold", false};
-inline Button chkScore(int i) { return {std::string(CategoryCaptions[std::size_t(i)]), false}; }
+inline Button chkScore(int i) { return {std::string(CategoryCaption(i)), false}; }
 
 // The five totals cells.
 inline constexpr std::string_view TotalCaption = "0";
 
 // In twips, like the rest of the layout.
-struct Rect {
-    int Left, Top, Width, Height;
-};
-
-inline constexpr Rect txtHighName2{1080, 0, 3735, 315}; // single line
-inline constexpr Rect txtHighName1{1080, 0, 3735, 555}; // multi-line, for a name too wide for the other
-inline constexpr Rect txtHighScore{4920, 0, 375, 285};  // moved beside the name at every game start
+inline constexpr TwipRect txtHighName2{1080, 0, 3735, 315}; // single line
+inline constexpr TwipRect txtHighName1{1080, 0, 3735, 555}; // multi-line, for a name too wide for the other
+inline constexpr TwipRect txtHighScore{4920, 0, 375, 285};  // moved beside the name at every game start
 
 } // namespace ElementsAtStart

@@ -15,7 +15,7 @@ template <class ButtonKind> void Build(ButtonKind& element, const ElementsAtStar
     element.Visible = built.Visible;
 }
 
-TextBox Build(const ElementsAtStart::Rect& r)
+TextBox Build(const TwipRect& r)
 {
     return {.Text = "", .Visible = true, .Left = r.Left, .Top = r.Top, .Width = r.Width, .Height = r.Height};
 }
@@ -62,7 +62,7 @@ void Form1::Form_Load()
 void Form1::BeginNewGame()
 {
     LoadAndShowHighScore();
-    Updating = true;
+    const RaisedWhile muted(Updating);
 
     // Any palette entry but black, dark grey and red: red would hide the
     // tentative scores. The index is formed from the draws as a float, as a
@@ -105,7 +105,6 @@ void Form1::BeginNewGame()
     chkBonusPentaro.Enabled = true;
     chkBonusPentaro.SetValue(0);
     chkBonusPentaro.Visible = false;
-    Updating = false;
 }
 
 void Form1::mnuNew_Click()

@@ -57,9 +57,8 @@ void Form1::CategoryPass()
             lblScore(i).Caption = "";
         } else {
             // The Pentaro row is committed; its cell is red because the bonus is tentative.
-            Updating = true;
+            const RaisedWhile muted(Updating);
             chkBonusPentaro.SetValue(0);
-            Updating = false;
             lblScore(i).Caption = lblScore(i).Tag;
             lblScore(i).ForeColor = Black;
             cmdSetScore.Enabled = false;

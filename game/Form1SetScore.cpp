@@ -21,9 +21,8 @@ void Form1::cmdSetScore_Click()
     double s = LenientNumber(pentaro.Tag);
     double c = LenientNumber(pentaro.Caption);
     if (chkBonusPentaro.Value() == 1 && s + BonusAmount == c) {
-        Updating = true;
+        const RaisedWhile muted(Updating);
         chkBonusPentaro.SetValue(0);
-        Updating = false;
         pentaro.Tag = pentaro.Caption; // the next bonus adds to this
         pentaro.ForeColor = Black;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The window's elements as data: where each stands, in twips, what it shows
 // as built, its font and how it is reached by the keyboard. MainWindow builds
-// the widgets from this table; the tests check the widgets against it.
+// the widgets from this table; the score sheet's rows come from ScoreSheet.h.
 
 #include <QFont>
 #include <QRect>

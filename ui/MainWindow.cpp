@@ -156,25 +156,36 @@ MainWindow::Cell MainWindow::cell(const QString& name) const { return {element<Q
 
 void MainWindow::findWidgets()
 {
+    // A name the table did not build, or built as another kind, stops the game
+    // here and says which, rather than leaving a null widget for refresh().
+    const auto find = [this]<class T>(T*& widget, const QString& name) {
+        widget = element<T>(name);
+        if (!widget)
+            qFatal("The window has no element %s of the kind it needs", qPrintable(name));
+    };
+    const auto findCell = [&](Cell& c, const QString& name) {
+        c = cell(name);
+        find(c.label, name);
+    };
     for (int i = Row::Ones; i < CategoryCount; ++i) {
-        w_.chkScore[std::size_t(i)] = element<QPushButton>(ElementName("chkScore", i));
-        w_.lblScore[std::size_t(i)] = cell(ElementName("lblScore", i));
+        find(w_.chkScore[std::size_t(i)], ElementName("chkScore", i));
+        findCell(w_.lblScore[std::size_t(i)], ElementName("lblScore", i));
     }
-    w_.chkBonusPentaro = element<QPushButton>("chkBonusPentaro");
-    w_.lblTopSubScore = cell("lblTopSubScore");
-    w_.lblBonusScore = cell("lblBonusScore");
-    w_.lblTopScore = cell("lblTopScore");
-    w_.lblBottomScore = cell("lblBottomScore");
-    w_.lblTotalScore = cell("lblTotalScore");
-    w_.cmdRoll = element<QPushButton>("cmdRoll");
-    w_.cmdSetScore = element<QPushButton>("cmdSetScore");
+    find(w_.chkBonusPentaro, "chkBonusPentaro");
+    findCell(w_.lblTopSubScore, "lblTopSubScore");
+    findCell(w_.lblBonusScore, "lblBonusScore");
+    findCell(w_.lblTopScore, "lblTopScore");
+    findCell(w_.lblBottomScore, "lblBottomScore");
+    findCell(w_.lblTotalScore, "lblTotalScore");
+    find(w_.cmdRoll, "cmdRoll");
+    find(w_.cmdSetScore, "cmdSetScore");
     for (int k = FirstDie; k <= LastDie; ++k) {
-        w_.chkHold[std::size_t(k)] = element<QPushButton>(ElementName("chkHold", k));
-        w_.picDice[std::size_t(k)] = element<DieBoxWidget>(ElementName("picDice", k));
+        find(w_.chkHold[std::size_t(k)], ElementName("chkHold", k));
+        find(w_.picDice[std::size_t(k)], ElementName("picDice", k));
     }
-    w_.txtHighName1 = element<QPlainTextEdit>("txtHighName1");
-    w_.txtHighName2 = element<QLineEdit>("txtHighName2");
-    w_.txtHighScore = element<QLineEdit>("txtHighScore");
+    find(w_.txtHighName1, "txtHighName1");
+    find(w_.txtHighName2, "txtHighName2");
+    find(w_.txtHighScore, "txtHighScore");
 }
 
 void MainWindow::buildMenus()

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 struct ConversionCase {
     const char* text;
@@ -48,11 +49,18 @@ TEST(Conversions, EdgeTexts)
     }
 }
 
-TEST(Conversions, OutOfRangeExponentsKeepTheirSide)
+// Out of a double's range by an exponent or by digits alone: too large is
+// infinite, too small is 0, whichever way the text says it.
+TEST(Conversions, OutOfRangeNumbersKeepTheirSide)
 {
     EXPECT_TRUE(std::isinf(LenientNumber("1e400")));
     EXPECT_EQ(LenientNumber("1e-400"), 0);
     EXPECT_TRUE(std::isinf(LenientNumber("-1e400")) && LenientNumber("-1e400") < 0);
+    const std::string tiny = "0." + std::string(400, '0') + "1", huge = std::string(400, '9');
+    EXPECT_EQ(LenientNumber(tiny), 0);
+    EXPECT_EQ(StrictNumber(tiny), 0.0);
+    EXPECT_TRUE(std::isinf(LenientNumber(huge)));
+    EXPECT_EQ(LenientNumber(tiny + "e400"), 0.1); // back in range
 }
 
 TEST(Conversions, WholeNumbersArePlainDigits)

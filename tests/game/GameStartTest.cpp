@@ -10,7 +10,7 @@ TEST_F(GameTest, FirstGameStartsWithAnOpenSheet)
     for (int i = Row::Ones; i < CategoryCount; ++i) {
         EXPECT_EQ(form->chkScore(i).Value(), 0);
         EXPECT_FALSE(form->chkScore(i).Enabled);
-        EXPECT_EQ(form->chkScore(i).Caption, CategoryCaptions[std::size_t(i)]);
+        EXPECT_EQ(form->chkScore(i).Caption, CategoryCaption(i));
         EXPECT_EQ(cell(i), "");
         EXPECT_EQ(form->lblScore(i).ForeColor, Black);
     }

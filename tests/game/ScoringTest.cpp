@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -53,13 +54,44 @@ std::array<int, CategoryCount> oracle(std::array<int, 5> faces)
 
 } // namespace
 
-TEST(Scoring, CaptionsInRowOrder)
+// Each caption names the rule of its row: the row found by its caption scores
+// the dice as the caption says. The dice tell apart the rows that a swap of
+// captions would mix up (three and four of a kind, Chance); a caption
+// misspelt, missing or on another row fails.
+TEST(Scoring, EachCaptionNamesItsRowsRule)
 {
-    EXPECT_EQ(CategoryCaptions[0], "1's");
-    EXPECT_EQ(CategoryCaptions[5], "6's");
-    EXPECT_EQ(CategoryCaptions[8], "Full house");
-    EXPECT_EQ(CategoryCaptions[Row::Pentaro], "Pentaro");
-    EXPECT_EQ(CategoryCaptions[12], "Chance");
+    struct Named {
+        const char* caption;
+        std::array<int, 5> faces;
+        int score;
+    };
+    const Named named[] = {
+        {"1's", {1, 1, 2, 3, 1}, 3},
+        {"2's", {2, 2, 2, 5, 6}, 6},
+        {"3's", {3, 1, 3, 3, 3}, 12},
+        {"4's", {4, 4, 1, 1, 1}, 8},
+        {"5's", {5, 1, 1, 1, 1}, 5},
+        {"6's", {6, 6, 6, 6, 6}, 30},
+        {"3 of a kind", {2, 2, 2, 5, 6}, 17},
+        {"4 of a kind", {3, 3, 3, 3, 6}, 18},
+        {"Full house", {2, 2, 5, 5, 5}, 25},
+        {"Small Straight", {1, 2, 3, 4, 6}, 30},
+        {"Large Straight", {2, 3, 4, 5, 6}, 40},
+        {"Pentaro", {4, 4, 4, 4, 4}, 50},
+        {"Chance", {1, 2, 2, 4, 6}, 15},
+    };
+    std::set<int> rows;
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.caption);
+        int row = -1;
+        for (int i = 0; i < CategoryCount; ++i)
+            if (CategoryCaption(i) == n.caption)
+                row = i;
+        ASSERT_NE(row, -1) << "no row has this caption";
+        rows.insert(row);
+        EXPECT_EQ(ScoreValue(dice(n.faces), std::int16_t(row)), n.score);
+    }
+    EXPECT_EQ(int(rows.size()), CategoryCount) << "every row has one of these captions";
 }
 
 TEST(Scoring, DesignedCases)

@@ -3,6 +3,7 @@
 // font, tab stop or colour in it must fail here, where the other window tests
 // would compare the table with itself.
 #include "DieBoxWidget.h"
+#include "DieFaces.h"
 #include "TestWindow.h"
 
 #include <QLabel>
@@ -199,6 +200,8 @@ void DesignedLayoutTest::everyElementAsDesigned()
     } else {
         QCOMPARE(w->geometry(), designed);
     }
+    if (d.kind == Kind::Die) // at 96 dpi a shown face covers the whole box
+        QCOMPARE(w->size(), DieFace(1).size());
 
     if (d.caption)
         QCOMPARE(CaptionOf(w), QString::fromUtf8(d.caption));
@@ -241,6 +244,8 @@ void DesignedLayoutTest::tabRoundAsDesigned()
         designed << name;
     QWidget* first = t.w(designed.first());
     QVERIFY(first);
+    // Every control of the window that Tab can reach, in the order it does:
+    // one out of place, or one more or less, fails.
     QStringList walked;
     QWidget* w = first;
     do {

@@ -1,5 +1,7 @@
-// The window as built: every element where the table puts it, in its font,
-// the fixed frame, the Tab round, the menus and what assistive tools hear.
+// The window as built: captions sized to their text, fonts, the fixed frame,
+// the first focus, the menus and what assistive tools hear. Where each
+// element stands and the Tab round are held against the design's own numbers
+// in DesignedLayoutTest.
 #include "Rules.h"
 #include "TestWindow.h"
 
@@ -19,37 +21,17 @@
 class LayoutTest : public QObject {
     Q_OBJECT
 private slots:
-    void elementsStandAtTheirTwipRectangles();
     void captionsSizedToTheirTextKeepTheirAnchorEdge();
     void fontsAreTheTablesAtNinetySixDpi();
     void clientAreaIsFixedBelowTheMenuBar();
     void aMaximizeRequestLeavesTheWindowAsItIs();
     void elementsStartInTheirBuiltState();
     void aLongNameScrollsInTheMultiLineBox();
-    void tabOrderIsTheTables();
     void firstFocusIsTheFifthDieBox();
     void fileMenuAndSwitchedOffOptions();
     void accessibleNamesSayWhatEachIs();
     void bonusCaptionNamesTheRulesThreshold();
 };
-
-void LayoutTest::elementsStandAtTheirTwipRectangles()
-{
-    TestWindow t;
-    for (const ElementRow& e : ElementTable()) {
-        if (e.sizedToText)
-            continue;
-        QWidget* w = t.w(e.name);
-        QVERIFY2(w, qPrintable(e.name));
-        QRect expected = e.pixels();
-        if (e.name == "txtHighScore") // the game moves it beside the name box: 4895 twips
-            expected.moveLeft(326);
-        QCOMPARE(w->geometry(), expected);
-        QCOMPARE(w->parentWidget(), t.window.client());
-    }
-    // At 96 dpi a die box is exactly a face picture.
-    QCOMPARE(t.w("picDice_1")->size(), QSize(33, 33));
-}
 
 void LayoutTest::captionsSizedToTheirTextKeepTheirAnchorEdge()
 {
@@ -178,24 +160,6 @@ void LayoutTest::aLongNameScrollsInTheMultiLineBox()
     QVERIFY(multi->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(t.w<QLineEdit>("txtHighScore")->text(), QString("312"));
     QCOMPARE(t.w("txtHighScore")->x(), 326);
-}
-
-void LayoutTest::tabOrderIsTheTables()
-{
-    TestWindow t;
-    const QStringList& order = TabOrder();
-    QStringList walked;
-    QWidget* w = t.w(order.first());
-    do {
-        if (order.contains(w->objectName()))
-            walked << w->objectName();
-        w = w->nextInFocusChain();
-    } while (w != t.w(order.first()));
-    QCOMPARE(walked, order);
-    // Nothing else on the window takes the focus from the keyboard.
-    for (QWidget* child : t.window.client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!order.contains(child->objectName()))
-            QVERIFY2(!(child->focusPolicy() & Qt::TabFocus), qPrintable(child->objectName()));
 }
 
 void LayoutTest::firstFocusIsTheFifthDieBox()
