@@ -9,6 +9,9 @@
 #                package that must give the same bytes, and the tests in a
 #                plain build; each stage's log is kept in build/logs
 #   make check   just the tests, for a quick round while working
+#   make test-on make test of this tree inside a root of the other of Debian
+#                12 and 13, kept in /var/cache/pentaro/roots (DEBIAN=12, 13 or
+#                testing names the release)
 #   make bench   the benchmarks (see bench/README.md)
 #   make under-load  the slow desktop tests UNDER_LOAD_RUNS times each (default
 #                20) with every core busy, counting the passes (scripts/under-load)
@@ -22,6 +25,8 @@ FUZZ_SECONDS ?= 300
 # A short pass inside make test; a long one is make fuzz.
 TEST_FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
+# The release make test-on runs in: by default the other of 12 and 13.
+DEBIAN ?= other
 # The times in the package are the last commit's, so that two builds of one
 # commit give the same bytes; a distributor may set it to their own.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
@@ -36,7 +41,7 @@ BUILD_SLOTS = $(shell awk -v cores=$(CORES) '/^MemAvailable:/ { m = int($$2 / 70
 TEST_JOBS ?= $(shell n=$$(( $(CORES) / 2 )); [ $$n -lt 2 ] && n=2; [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: run test check format-check sanitize sanitize-build fuzz fuzz-build fuzz-quiet bench build build-tests \
-	deps test-deps clean install uninstall package package-again package-check suite tsan tsan-build
+	deps test-deps test-on clean install uninstall package package-again package-check suite tsan tsan-build
 
 deps:
 	@scripts/install-deps
@@ -194,6 +199,9 @@ package-again: deps
 	rm -rf $(AGAIN_DIR) && mkdir -p $(AGAIN_DIR)
 	tar -c --exclude=./build --exclude=./.git . | tar -x -C $(AGAIN_DIR)
 	$(MAKE) --no-print-directory -C $(AGAIN_DIR) package SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)
+
+test-on:
+	@scripts/test-on $(DEBIAN)
 
 # lintian and the package's Depends.
 package-check: package test-deps

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
@@ -315,9 +316,30 @@ namespace {
 // is never freed: held from here (a plain pointer, which no destructor
 // clears at exit) it stays reachable, kept rather than lost.
 PulsePlayer* leftBehind = nullptr;
+
+// glibc from 2.41 locks every stream at exit to flush it, and a thread left
+// behind in the client library's read of its configuration holds the lock of
+// that file for good: the process would never end. Once a thread has been
+// left behind, the process's end flushes the standard streams, the only ones
+// the game writes, and ends there. Registered with the first sound, so that
+// it runs after the exit handlers registered since, and instead of those
+// from before (the sanitizers' checks among them, which would wait on that
+// thread too).
+void EndWithoutWaitingForTheLeftBehind(int status, void*)
+{
+    if (!leftBehind)
+        return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
 } // namespace
 
-PulseSound::PulseSound(Reader read) : player_(std::make_unique<PulsePlayer>(std::move(read))) {}
+PulseSound::PulseSound(Reader read) : player_(std::make_unique<PulsePlayer>(std::move(read)))
+{
+    [[maybe_unused]] static const int registered = on_exit(EndWithoutWaitingForTheLeftBehind, nullptr);
+}
 
 PulseSound::~PulseSound()
 {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -240,14 +241,22 @@ void MainWindow::showEvent(QShowEvent* event)
     focusAtFirstShow();
 }
 
-// The window has one size, so a maximized state, asked for by a program or
-// by the desktop, is undone at once. On Wayland the compositor's answer
-// comes back as a second change and is undone the same way; a compositor
-// that holds a maximized window to the screen's size (weston) would
-// otherwise end the game at its next paint.
+// The window has one size, so a maximized or full-screen state, asked for
+// by a program or by the desktop, is undone as soon as the change has been
+// dealt with. On Wayland the compositor's answer comes back as a second
+// change and is undone the same way; a compositor that holds a maximized
+// window to the screen's size (weston) would otherwise end the game at its
+// next paint. Undone within the change itself, the undo reaches weston
+// before the window has taken the granted state, weston never answers it,
+// and Qt 6.8 keeps the screen's size.
+static constexpr Qt::WindowStates Stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Stretched))
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Stretched)
+                setWindowState(windowState() & ~Stretched);
+        });
 }

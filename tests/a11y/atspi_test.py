@@ -6,6 +6,7 @@ from collections import Counter
 
 import driver
 from driver import check
+from pyatspi import ROLE_CHECK_BOX, ROLE_FILLER, ROLE_PUSH_BUTTON
 
 CATEGORIES = ["1's", "2's", "3's", "4's", "5's", "6's", "3 of a kind", "4 of a kind", "Full house",
               "Small Straight", "Large Straight", "Pentaro", "Chance"]
@@ -40,7 +41,7 @@ def check_dice_said(game, dice, committed):
             said = game.control(name).description
             check(said == f"shows {face}", f"{name} says {said!r}, the die shows {face}")
     for row, caption in enumerate(CATEGORIES):
-        said = game.control(caption, "check box").description
+        said = game.control(caption, ROLE_CHECK_BOX).description
         if row in committed:
             expected = f"scored {committed[row]}"
         else:
@@ -53,19 +54,19 @@ def quiet_then(trail, role, name):
     check(trail, "the focus never moved")
     *during, last = trail
     for r, n in during:
-        check(r == "filler" and n == "", f"{r} {n!r} took the focus on the way (whole trail {trail})")
+        check(r == ROLE_FILLER and n == "", f"{r} {n!r} took the focus on the way (whole trail {trail})")
     check(last == (role, name), f"the focus ended on {last}, not on {role} {name!r} (trail {trail})")
 
 
-def roll(game, dice, lands_on=("push button", None), extra_keys=()):
+def roll(game, dice, lands_on=(ROLE_PUSH_BUTTON, None), extra_keys=()):
     role, name = lands_on
     def settled():
         focused = game.focused()
         return (game.roll_button().description == dice_text(dice) or game.roll_button().name == "Score") and \
-            focused is not None and focused.getRoleName() == role and (name is None or focused.name == name)
+            focused is not None and focused.getRole() == role and (name is None or focused.name == name)
     trail = game.keys_then_settle("r", *extra_keys, until=settled, what=f"the roll of {dice}")
     landed = game.focused()
-    quiet_then(trail, landed.getRoleName(), landed.name)
+    quiet_then(trail, landed.getRole(), landed.name)
     return landed
 
 
@@ -109,7 +110,7 @@ def play(game):
                           what="Chance tentative")
     check(game.control("Chance").description == "tentative 14", game.control("Chance").description)
     # Choosing 2's instead withdraws Chance (through the toggle action, as an assistive tool would).
-    twos = game.control("2's", "check box")
+    twos = game.control("2's", ROLE_CHECK_BOX)
     twos.queryAction().doAction(0)
     driver.wait_until("2's tentative", lambda: game.control("2's").description == "tentative 8")
     check(game.control("Chance").description == "would score 14", game.control("Chance").description)
@@ -119,7 +120,7 @@ def play(game):
     # S commits; the focus goes to Roll, which says the totals.
     trail = game.keys_then_settle("s", until=lambda: game.focused() is not None and
                                   game.focused().name == "Roll [3]", what="Roll after Set Score")
-    quiet_then(trail, "push button", "Roll [3]")
+    quiet_then(trail, ROLE_PUSH_BUTTON, "Roll [3]")
     totals = game.roll_button().description
     check(totals == "Upper 8, Lower 0, Grand Total 8", f"Roll says {totals!r} after Set Score")
     for cell, name in (("2's score", "2's score, 8"), ("Upper Sub Total", "Upper Sub Total, 8"),
@@ -132,7 +133,7 @@ def play(game):
     check_dice_said(game, [3, 1, 4, 5, 6], {1: 8})
     roll(game, [6, 3, 3, 6, 6])
     check_dice_said(game, [6, 3, 3, 6, 6], {1: 8})
-    landed = roll(game, [1, 1, 1, 1, 1], lands_on=("check box", "1's"))
+    landed = roll(game, [1, 1, 1, 1, 1], lands_on=(ROLE_CHECK_BOX, "1's"))
     check(landed.description == "Dice: 1, 1, 1, 1, 1; would score 5", f"1's says {landed.description!r}")
     check(game.roll_button().name == "Score", game.roll_button().name)
     # Roll is shut now: R does nothing, and the focus stays.

@@ -70,11 +70,11 @@ class Game:
         else:
             env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         self.process = subprocess.Popen([executable], env=env)
-        self.focus_trail = []  # (monotonic time, role, name) of each control that gained the focus
+        self.focus_trail = []  # (monotonic time, role constant, name) of each control that gained the focus
         pyatspi.Registry.registerEventListener(self._focused, "object:state-changed:focused")
         self.app = None
         wait_until("the game on the accessibility bus", self._find_app)
-        self.frame = next(c for c in self.app if c.getRoleName() == "frame")
+        self.frame = next(c for c in self.app if c.getRole() == pyatspi.ROLE_FRAME)
         self.window = self._x_window()
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
         wait_until("the game window to take the keyboard", lambda: states(self.frame).contains(pyatspi.STATE_ACTIVE))
@@ -97,9 +97,9 @@ class Game:
     def _focused(self, event):
         if event.detail1 == 1:
             try:
-                self.focus_trail.append((time.monotonic(), event.source.getRoleName(), event.source.name))
+                self.focus_trail.append((time.monotonic(), event.source.getRole(), event.source.name))
             except Exception:
-                self.focus_trail.append((time.monotonic(), "gone", ""))
+                self.focus_trail.append((time.monotonic(), None, ""))
 
     def close(self):
         pyatspi.Registry.deregisterEventListener(self._focused, "object:state-changed:focused")
@@ -109,23 +109,23 @@ class Game:
 
     # --- the controls
     def controls(self):
-        client = next(c for c in self.frame if c.getRoleName() == "filler")
+        client = next(c for c in self.frame if c.getRole() == pyatspi.ROLE_FILLER)
         return list(client)
 
     def control(self, name, role=None):
         for c in self.controls():
-            if c.name == name and (role is None or c.getRoleName() == role):
+            if c.name == name and (role is None or c.getRole() == role):
                 return c
         raise TestFailure(f"no control named {name!r}")
 
     def roll_button(self):
-        return next(c for c in self.controls() if c.getRoleName() == "push button" and
+        return next(c for c in self.controls() if c.getRole() == pyatspi.ROLE_PUSH_BUTTON and
                     (c.name.startswith("Roll") or c.name == "Score"))
 
     def cell(self, role_name):
         """A cell by the start of its name: "Chance score" finds "Chance score, 14". A cell
         with a value comes before a caption of the same name ("Grand Total")."""
-        labels = [c for c in self.controls() if c.getRoleName() == "label"]
+        labels = [c for c in self.controls() if c.getRole() == pyatspi.ROLE_LABEL]
         for c in labels:
             if c.name.startswith(role_name + ", "):
                 return c

@@ -25,9 +25,28 @@ from collections import Counter
 
 import driver
 from driver import check
+from gi.repository import Atspi
+from pyatspi import ROLE_CHECK_BOX, ROLE_FRAME, ROLE_PUSH_BUTTON
 
-# "15:08:26.558829 - SPEECH OUTPUT: 'Roll [2] push button.'{'established': False}"
-UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d+) - SPEECH OUTPUT: '(.*)'\s*(\{[^{}]*\})?\s*$")
+# "15:08:26.558829 - SPEECH OUTPUT: 'Roll [2] push button.'{'established': False}" (Orca 43);
+# Orca 48 adds a voice whose dictionary holds another: "... {'established': False, 'family': {...}}".
+UTTERANCE = re.compile(r"^(\d\d):(\d\d):(\d\d)\.(\d+) - SPEECH OUTPUT: '(.*?)'\s*(\{.*\})?\s*$")
+
+
+def words(text):
+    """What the player hears, without the punctuation, which Orca's versions put differently
+    ("Pentaro frame." or "Pentaro frame")."""
+    return re.findall(r"\w+(?:'\w+)*", text)
+
+
+
+def spoken_role(role):
+    """The role's name as Orca speaks it, which is AT-SPI's: its versions name a
+    role differently ("push button" in 2.46, "button" in 2.56)."""
+    return getattr(Atspi, "role_get_localized_name", Atspi.role_get_name)(role)
+
+
+PUSH_BUTTON, CHECK_BOX, FRAME = (spoken_role(r) for r in (ROLE_PUSH_BUTTON, ROLE_CHECK_BOX, ROLE_FRAME))
 
 # Orca's own event queue, as its debug output tells it: what comes in, what it
 # takes up, and what it drops when flooded ("12 events pruned. New size: 3").
@@ -37,7 +56,7 @@ PRUNED = re.compile(r" - EVENT MANAGER: \d+ events pruned\. New size: (\d+)")
 
 # A key echo ("r", "left shift") is not news, nor Orca's goodbye; everything else is.
 ECHOES = {"r", "s", "1", "2", "3", "4", "5", "space", "tab", "shift", "left shift", "home", "end", "up", "down",
-          "left", "right", "screen reader off."}
+          "left", "right", "screen reader off"}
 
 
 def seconds_of_day():
@@ -78,7 +97,7 @@ class Orca:
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
         deadline = time.monotonic() + 30
-        while not any(t == "Screen reader on." for _, t in self.heard_all()):
+        while not any(words(t) == ["Screen", "reader", "on"] for _, t in self.heard_all()):
             check(self.process.poll() is None, f"orca ended at start with {self.process.returncode}: " +
                   open(self.err.name).read()[-2000:])
             check(time.monotonic() < deadline, "orca did not start within 30 s (it never said 'Screen reader on.')")
@@ -107,7 +126,7 @@ class Orca:
                     at = int(h) * 3600 + int(mi) * 60 + int(s) + int(micro) / 10 ** len(micro)
                     with self.lock:
                         self.all.append((at, text))
-                        if text.strip().lower() not in ECHOES:
+                        if " ".join(words(text)).lower() not in ECHOES:
                             self.news.append((at, text))
 
     def _follow_queue(self, line):
@@ -202,37 +221,38 @@ class Script:
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
         if self.rolls_left:
-            self.step(f"R to {self.dice}", "r", [f"Roll [{self.rolls_left}] push button.", dice_text(self.dice) + "."])
+            self.step(f"R to {self.dice}", "r",
+                      [f"Roll [{self.rolls_left}] {PUSH_BUTTON}.", dice_text(self.dice) + "."])
 
     def third_roll_on(self, faces, name, says):
         """The third R: the focus lands on a choice, which says the dice first."""
         self.roll(faces)
         self.step(f"the third R to {self.dice}", "r",
-                  [f"{name} check box not checked.", f"{dice_text(self.dice)}; {says}."])
+                  [f"{name} {CHECK_BOX} not checked.", f"{dice_text(self.dice)}; {says}."])
 
     def hold(self, k):
         self.held.add(k)
-        self.step(f"hold {k}", str(k), [f"Hold die {k} check box checked.", f"shows {self.dice[k - 1]}."])
+        self.step(f"hold {k}", str(k), [f"Hold die {k} {CHECK_BOX} checked.", f"shows {self.dice[k - 1]}."])
 
     def to_row(self, key, row):
         self.step(f"{key} to {CAPTIONS[row]}", key,
-                  [f"{CAPTIONS[row]} check box not checked.", f"would score {score(self.dice, row)}."])
+                  [f"{CAPTIONS[row]} {CHECK_BOX} not checked.", f"would score {score(self.dice, row)}."])
 
     def to_bonus(self, key, says):
-        self.step(f"{key} to the bonus", key, ["Bonus Pentaro check box not checked.", says + "."])
+        self.step(f"{key} to the bonus", key, [f"Bonus Pentaro {CHECK_BOX} not checked.", says + "."])
 
     def choose(self, name, says):
         """Space: the focus comes back to the choice, which says what it now holds."""
-        self.step(f"Space on {name}", "space", [f"{name} check box checked.", says + "."])
+        self.step(f"Space on {name}", "space", [f"{name} {CHECK_BOX} checked.", says + "."])
 
     def withdraw(self, name, says):
-        self.step(f"Space again on {name}", "space", [f"{name} check box not checked.", says + "."])
+        self.step(f"Space again on {name}", "space", [f"{name} {CHECK_BOX} not checked.", says + "."])
 
     def set_score(self, upper, lower, news=()):
         self.held.clear()
         self.rolls_left = 3
         said = ". ".join([f"Upper {upper}, Lower {lower}, Grand Total {upper + lower}", *news])
-        self.step("S", "s", ["Roll [3] push button.", said + "."])
+        self.step("S", "s", [f"Roll [3] {PUSH_BUTTON}.", said + "."])
 
 
 def whole_game():
@@ -307,13 +327,13 @@ def whole_game():
                     "no five of a kind: adds nothing, and Set Score then uses the bonus up and ends the game")
     g.choose("Bonus Pentaro", "tentative, adds nothing: Set Score uses the bonus up and ends the game")
     # Game over (the boxes answer at once), and the next game starts on Roll.
-    g.step("S, the game's last", "s", ["Roll [3] push button.", "Upper 0, Lower 0, Grand Total 0."])
+    g.step("S, the game's last", "s", [f"Roll [3] {PUSH_BUTTON}.", "Upper 0, Lower 0, Grand Total 0."])
     return g
 
 
 # The window taking the keyboard: its title, then the first stop of the Tab
 # round, which says how to play.
-WINDOW_SHOWN = ["Pentaro frame.", "Die 5.", "blank. " + KEYS_HELP]
+WINDOW_SHOWN = [f"Pentaro {FRAME}.", "Die 5.", "blank. " + KEYS_HELP]
 
 
 def test(executable):
@@ -333,7 +353,8 @@ def test(executable):
             raise driver.TestFailure(f"Orca did not say {wanted} after {label}; it said "
                                      f"{[t for _, t in orca.heard()[cursor:]]}") from None
         got = orca.heard()[cursor:cursor + len(wanted)]
-        check([t for _, t in got] == wanted, f"after {label} Orca said {[t for _, t in got]}, expected {wanted}")
+        check([words(t) for _, t in got] == [words(w) for w in wanted],
+              f"after {label} Orca said {[t for _, t in got]}, expected {wanted}")
         if pressed_at is not None:
             check(got[0][0] >= pressed_at, f"{got[0][1]!r} was heard before {label} was pressed")
             latencies.append(got[0][0] - pressed_at)

@@ -19,10 +19,11 @@ namespace {
 
 QString Size(const QRect& r) { return QStringLiteral("%1x%2").arg(r.width()).arg(r.height()); }
 
-// Run as a program of its own by the maximize test, since the compositor may
-// end it: shows the window, asks for maximize, waits for the compositor's
-// answer, paints, and says at each step what the window is.
-int MaximizeOnce(int argc, char* argv[])
+// Run as a program of its own by the maximize and full-screen tests, since
+// the compositor may end it: shows the window, asks for the state (maximize
+// or fullscreen), waits for the compositor's answer, paints, and says at each
+// step what the window is.
+int StretchOnce(int argc, char* argv[], const QString& request)
 {
     QApplication app(argc, argv);
     TestWindow t;
@@ -30,18 +31,22 @@ int MaximizeOnce(int argc, char* argv[])
     if (!QTest::qWaitForWindowExposed(&t.window))
         return 2;
     QWindow* handle = t.window.windowHandle();
-    int maximized = 0;
+    const Qt::WindowState asked = request == "fullscreen" ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    int reports = 0;
     QObject::connect(handle, &QWindow::windowStateChanged, [&](Qt::WindowState s) {
-        if (s == Qt::WindowMaximized)
-            ++maximized;
+        if (s == asked)
+            ++reports;
     });
     QTextStream out(stdout);
     out << "before " << Size(t.window.frameGeometry()) << Qt::endl;
-    t.window.showMaximized();
+    if (asked == Qt::WindowFullScreen)
+        t.window.showFullScreen();
+    else
+        t.window.showMaximized();
     // The first report is the request's own; the compositor's is the second.
-    const bool answered = QTest::qWaitFor([&] { return maximized >= 2; }, 3000);
-    QTest::qWait(100);
-    out << "answer " << (answered ? "maximized" : "none") << ' ' << Size(t.window.frameGeometry()) << ' '
+    const bool answered = QTest::qWaitFor([&] { return reports >= 2; }, 3000);
+    QTest::qWait(300);
+    out << "answer " << (answered ? request : "none") << ' ' << Size(t.window.frameGeometry()) << ' '
         << Size(handle->geometry()) << ' ' << int(handle->windowStates()) << Qt::endl;
     t.window.repaint();
     QTest::qWait(300);
@@ -138,7 +143,12 @@ private slots:
         if (byKey) {
             // Headless weston has no keyboard, so it never gives a window
             // the keyboard focus: the test makes the window the active one.
+            // activateWindow() only asks the compositor, which says no here;
+            // Qt 6.5 deprecates the call that decides, but has no other.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
             QApplication::setActiveWindow(&t.window);
+            QT_WARNING_POP
             QTRY_VERIFY(t.window.isActiveWindow());
             t.w("cmdRoll")->setFocus();
             QTest::keyClick(handle, Qt::Key_Space, Qt::AltModifier);
@@ -191,16 +201,25 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
-    // Nothing in the window asks for maximize, but a program or the desktop
-    // may. weston grants it and then holds the window to the screen's size:
-    // Qt 6.4 acknowledges the maximized state before the window can turn it
-    // down, and weston takes the next paint of the fixed window for a
-    // protocol error that ends the program.
+    // Nothing in the window asks for maximize or full screen, but a program
+    // or the desktop may. weston grants it and then holds the window to the
+    // screen's size: Qt 6.4 acknowledges the state before the window can turn
+    // it down, and weston takes the next paint of the fixed window for a
+    // protocol error that ends the program; Qt 6.8 takes the screen's size,
+    // and the window must give it back.
+    void aMaximizeRequestLeavesTheWindowAsItIs_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("maximize") << "maximize";
+        QTest::newRow("fullscreen") << "fullscreen";
+    }
+
     void aMaximizeRequestLeavesTheWindowAsItIs()
     {
+        QFETCH(QString, request);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"--maximize-once"});
+        child.start(QCoreApplication::applicationFilePath(), {"--stretch-once", request});
         QVERIFY(child.waitForFinished(20000));
         const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 2, qPrintable(lines.join(" | ")));
@@ -208,16 +227,19 @@ private slots:
         const QString size = lines[0].section(' ', 1);
         // Size and state as before, once the compositor has answered; a
         // Wayland program is never told its place, so that is not checked.
-        QCOMPARE(lines[1], QString("answer maximized %1 %1 0").arg(size));
-        QEXPECT_FAIL("", "weston ends a fixed-size window that paints after a granted maximize", Continue);
+        QCOMPARE(lines[1], QString("answer %1 %2 %2 0").arg(request, size));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        if (request == "maximize")
+            QEXPECT_FAIL("", "weston ends a fixed-size window that paints after a granted maximize", Continue);
+#endif
         QCOMPARE(lines.value(2), QString("painted"));
     }
 };
 
 int main(int argc, char* argv[])
 {
-    if (argc > 1 && std::strcmp(argv[1], "--maximize-once") == 0)
-        return MaximizeOnce(1, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--stretch-once") == 0)
+        return StretchOnce(1, argv, QString::fromUtf8(argv[2]));
     QApplication app(argc, argv);
     WaylandWindowTest test;
     return QTest::qExec(&test, argc, argv);
