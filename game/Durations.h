@@ -31,6 +31,14 @@ inline constexpr std::chrono::milliseconds FocusHoldBeforeLanding = 300ms;
 static_assert(FocusHoldBeforeLanding < std::chrono::duration<double>(RollSeconds),
               "a roll keeps the focus on the holder for longer than the hold, so the dice land without a wait");
 
+// Orca 48 keeps what it said of a control's description and says that again
+// when the control gains the focus, until it clears what it keeps, every 2 s
+// on a timer of its own. A control whose description changed since it last
+// had the focus gets it back only this long after it lost it: the 2 s, and
+// the most Orca was measured to lag behind the window under load (331 ms,
+// above) rounded up.
+inline constexpr std::chrono::milliseconds ScreenReaderKeepsDescription = 2400ms;
+
 // A save holds the record's lock for milliseconds, even on a slow disk; a
 // holder still at it after this long is stuck (a stopped process, a hung
 // network disk), and the player is better told so than kept waiting longer.

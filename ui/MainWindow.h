@@ -69,7 +69,9 @@ public:
     // Takes the focus off w and brings it back, so that a screen reader
     // speaks w again with its news (a row just chosen says its score): the
     // holder takes it before the news is copied (false: w did not have it),
-    // and it comes back to w after the hold.
+    // and it comes back to w after the hold. Where a changed description of
+    // the focused control is heard (Qt 6.8 on), the focus stays and w's new
+    // description goes out after the toggle's own state change instead.
     bool holdToSayAgain(QWidget* w);
     void sayAgain(QWidget* w);
     // A focus move waiting on the holder happens now: a key pressed meanwhile
@@ -124,5 +126,14 @@ private:
     QElapsedTimer heldSince_;
     bool landingPending_ = false;
     QTimer* landTimer_ = nullptr;
-    QWidget* greeter_ = nullptr; // says how to play until the focus first leaves it
+    // What each control said as it last gained the focus, and since when it
+    // has not had it: a screen reader may say that again for a while.
+    struct Presented {
+        QString description;
+        QElapsedTimer left;
+    };
+    QHash<const QWidget*, Presented> presented_;
+    qint64 stillHeardAs(const QWidget* w, const QString& now) const;
+    QPointer<QWidget> heardInPlace_; // keeps its old description until sayAgain
+    QWidget* greeter_ = nullptr;     // says how to play until the focus first leaves it
 };

@@ -11,6 +11,8 @@
 #include "Form1.h"
 #include "Layout.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +25,19 @@ void Describe(QWidget* w, const QString& text)
     if (w->accessibleDescription() != text)
         w->setAccessibleDescription(text);
 }
+
+// Qt 6.8's bridge sends a changed description's own text with its event (Qt
+// 6.4's sends the control instead), and the screen reader that comes with it,
+// Orca 48, speaks that text when the control has the focus. Orca 48 also keeps
+// what it said of each control for up to 2 s, and says that again when the
+// focus comes back sooner: a row's score said again by taking the focus away
+// and back would be the old one. With Qt 6.8 the change is heard where the
+// focus is; with Qt 6.4 and Orca 43 only the focus going round is heard.
+constexpr bool DescriptionChangeHeardInPlace = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+// Where the focus has to go and come back (Roll is shut while the dice move,
+// a scored row at a turn's end), it lands only once that screen reader can
+// have let go of the old description: Debian 13 has Qt 6.8 with Orca 48.
+constexpr bool ScreenReaderKeepsDescriptions = DescriptionChangeHeardInPlace;
 
 } // namespace
 
@@ -47,7 +62,10 @@ void MainWindow::refresh()
     // far behind the screen reader is. Only a return to Roll itself goes by
     // way of the holder: the screen reader says nothing for a focus that
     // comes back to where it already is.
-    const bool straightToRoll = move == FocusMove::ToRoll && focusWidget() != w_.cmdRoll;
+    // Nor does it go straight to a Roll whose old description the screen
+    // reader may still say.
+    const bool straightToRoll = move == FocusMove::ToRoll && focusWidget() != w_.cmdRoll &&
+                                stillHeardAs(w_.cmdRoll, RollDescription(form_, news_)) == 0;
     if (straightToRoll)
         focusRollFirst();
     else if (move != FocusMove::None)
@@ -110,6 +128,8 @@ MainWindow::FocusMove MainWindow::takeEvents()
 
 void MainWindow::describe(QWidget* w, const QString& text)
 {
+    if (w == heardInPlace_)
+        return;
     Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
 }
 
@@ -157,7 +177,9 @@ void MainWindow::landOn(QWidget* target, bool heldLongEnough)
 {
     landing_ = target;
     landingPending_ = true;
-    const qint64 wait = heldLongEnough ? 0 : Durations::FocusHoldBeforeLanding.count() - heldSince_.elapsed();
+    qint64 wait = heldLongEnough ? 0 : Durations::FocusHoldBeforeLanding.count() - heldSince_.elapsed();
+    if (target)
+        wait = std::max(wait, stillHeardAs(target, target->accessibleDescription()));
     if (wait > 0)
         landTimer_->start(int(wait));
     else
@@ -187,12 +209,28 @@ bool MainWindow::holdToSayAgain(QWidget* w)
 {
     if (focusWidget() != w)
         return false;
-    holdQuiet();
+    if (DescriptionChangeHeardInPlace)
+        heardInPlace_ = w; // its new description waits for sayAgain
+    else
+        holdQuiet();
     return true;
 }
 
 void MainWindow::sayAgain(QWidget* w)
 {
+    if (DescriptionChangeHeardInPlace) {
+        if (heardInPlace_ != w)
+            return;
+        // Qt tells of a toggle's new state only once its handler has
+        // returned; the description goes out after that, so that the state
+        // is heard first and then the score, as when the focus comes back.
+        QTimer::singleShot(0, this, [this] {
+            heardInPlace_ = nullptr;
+            if (!form_.Rolling())
+                copyDescriptions();
+        });
+        return;
+    }
     if (focusWidget() == quiet_ && returnee_ == w)
         landOn(w, false);
 }
@@ -208,8 +246,24 @@ void MainWindow::focusAtFirstShow()
     focusFirstInTabOrder();
 }
 
+// How many ms longer the screen reader may say w's description as it was
+// when w last gained the focus, were w to gain it now with description now.
+qint64 MainWindow::stillHeardAs(const QWidget* w, const QString& now) const
+{
+    if (!ScreenReaderKeepsDescriptions)
+        return 0;
+    const auto it = presented_.constFind(w);
+    if (it == presented_.cend() || !it->left.isValid() || it->description == now)
+        return 0;
+    return std::max<qint64>(0, Durations::ScreenReaderKeepsDescription.count() - it->left.elapsed());
+}
+
 void MainWindow::focusMoved(QWidget* old, QWidget* now)
 {
+    if (old)
+        presented_[old].left.start();
+    if (now)
+        presented_[now] = {now->accessibleDescription(), {}};
     // A click clears it, but a keyboard player may click too, and the game
     // itself moves the focus: the frame shows wherever the focus is.
     setAttribute(Qt::WA_KeyboardFocusChange);

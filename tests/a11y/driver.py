@@ -75,6 +75,8 @@ class Game:
         self.app = None
         wait_until("the game on the accessibility bus", self._find_app)
         self.frame = next(c for c in self.app if c.getRole() == pyatspi.ROLE_FRAME)
+        # What the toolkit's bridge tells a screen reader depends on its version.
+        self.qt_version = tuple(int(n) for n in self.app.get_toolkit_version().split(".")[:2])
         self.window = self._x_window()
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
         wait_until("the game window to take the keyboard", lambda: states(self.frame).contains(pyatspi.STATE_ACTIVE))

@@ -201,6 +201,14 @@ BONUS_TURN = ("Bonus turn: every row is scored, only Bonus Pentaro is left. A fi
               "Set Score without one ends the game")
 
 
+def toggled(name, state, says):
+    """What a row or the bonus pressed by Space says. Where the game's toolkit tells a
+    screen reader the focused control's new description (Qt 6.8 on), the focus stays:
+    the state alone, then the news. Elsewhere the focus goes away and comes back, and
+    the control is heard again whole."""
+    return lambda in_place: [f"{state}." if in_place else f"{name} {CHECK_BOX} {state}.", says + "."]
+
+
 class Script:
     """One game as a list of steps: (label, X key names, what Orca says), and
     the faces of each roll in order, for the game's random seam."""
@@ -242,11 +250,11 @@ class Script:
         self.step(f"{key} to the bonus", key, [f"Bonus Pentaro {CHECK_BOX} not checked.", says + "."])
 
     def choose(self, name, says):
-        """Space: the focus comes back to the choice, which says what it now holds."""
-        self.step(f"Space on {name}", "space", [f"{name} {CHECK_BOX} checked.", says + "."])
+        """Space: the choice's state, then what it now holds."""
+        self.step(f"Space on {name}", "space", toggled(name, "checked", says))
 
     def withdraw(self, name, says):
-        self.step(f"Space again on {name}", "space", [f"{name} {CHECK_BOX} not checked.", says + "."])
+        self.step(f"Space again on {name}", "space", toggled(name, "not checked", says))
 
     def set_score(self, upper, lower, news=()):
         self.held.clear()
@@ -365,6 +373,8 @@ def test(executable):
         expect("the window took the keyboard", WINDOW_SHOWN)
         for n in range(1, games + 1):
             for label, key, wanted in script.steps:
+                if callable(wanted):
+                    wanted = wanted(game.qt_version >= (6, 8))
                 # Orca says the news first and takes up the rest of what the
                 # window sent after it; the next key waits until it has.
                 driver.wait_until("Orca to take up every event of the last key", orca.caught_up, timeout=20)
