@@ -40,6 +40,11 @@ void Key(TestWindow& t, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QTest::keyClick(t.window.windowHandle(), key, modifiers);
 }
 
+// With Qt 6.8 on, a changed description of the focused control is told where
+// the focus is, and the focus comes back to a control that said something else
+// moments ago only once a screen reader can have let go of that.
+constexpr bool SaidInPlace = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 // Every widget that gains the focus while f runs and until the focus has
 // landed (it may wait on the holder a moment), in order.
 template <class F> QStringList FocusTrail(TestWindow& t, F f)
@@ -48,7 +53,7 @@ template <class F> QStringList FocusTrail(TestWindow& t, F f)
     auto c = QObject::connect(qApp, &QApplication::focusChanged,
                               [&](QWidget*, QWidget* now) { trail << (now ? now->objectName() : "(none)"); });
     f();
-    if (!QTest::qWaitFor([&] { return !t.window.landingPending(); }, 2000))
+    if (!QTest::qWaitFor([&] { return !t.window.landingPending(); }, 5000))
         trail << "(still waiting to land)";
     QObject::disconnect(c);
     return trail;
@@ -158,7 +163,10 @@ void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
         row->setFocus();
         QTest::keyClick(row, Qt::Key_Space);
         QTRY_COMPARE(QApplication::focusWidget(), row); // back from saying its score
-        QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_S); }), QStringList{"cmdRoll"});
+        // Roll said the last turn's totals moments ago (not in the first turn).
+        const QStringList toRoll = SaidInPlace && &turn != &turns[0] ? QStringList{"quietFocus", "cmdRoll"}
+                                                                     : QStringList{"cmdRoll"};
+        QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_S); }), toRoll);
         QCOMPARE(Description(t.w("cmdRoll")), QString(turn.totals));
     }
 }
@@ -172,7 +180,8 @@ void AccessibilityTest::aNewGameEndsOnRollWithTheTotals_data()
     QTest::addColumn<int>("rolls"); // made in the second turn before F2
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("trail");
-    const QStringList straight{"cmdRoll"}, again{"quietFocus", "cmdRoll"};
+    // Roll said the first turn's totals or the dice moments ago.
+    const QStringList again{"quietFocus", "cmdRoll"}, straight = SaidInPlace ? again : QStringList{"cmdRoll"};
     QTest::newRow("between two turns") << 0 << "picDice_3" << straight;
     QTest::newRow("after a roll") << 1 << "picDice_3" << straight;
     QTest::newRow("between two turns, on Roll") << 0 << "cmdRoll" << again;
@@ -353,7 +362,8 @@ void AccessibilityTest::singleKeysDoNothingOnDisabledElements()
         t.scriptRoll({1, 2, 3, 4, 6});
         QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
     }
-    t.scriptRoll({5, 5, 5, 5, 5}); // a roll that should not happen
+    t.scriptRoll({5, 5, 5, 5, 5});                              // a roll that should not happen
+    QTRY_VERIFY_WITH_TIMEOUT(!t.window.landingPending(), 5000); // the focus is where the last roll sent it
     const QStringList before = Snapshot(t);
     Key(t, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(Snapshot(t), before);
@@ -544,6 +554,20 @@ void AccessibilityTest::aChosenRowSaysItsScore()
             seenFromTheHolder << Description(t.w("chkScore_12"))
                               << (t.w("cmdSetScore")->isEnabled() ? "Set Score open" : "Set Score shut");
     });
+    if (SaidInPlace) {
+        // The focus stays; the score goes out after the state, which Qt tells
+        // once the toggle's handler is done.
+        Key(t, Qt::Key_Space);
+        QCOMPARE(Description(t.w("chkScore_12")), QString("would score 16"));
+        QTRY_COMPARE(Description(t.w("chkScore_12")), QString("tentative 16"));
+        Key(t, Qt::Key_Space); // taken back
+        Key(t, Qt::Key_Up);
+        QObject::disconnect(c);
+        QCOMPARE(trail, QStringList{"chkScore_11"});
+        QCOMPARE(t.form.StateOf(Row::Chance), RowState::Open);
+        QTRY_COMPARE(Description(t.w("chkScore_12")), QString("would score 16"));
+        return;
+    }
     clock.start();
     Key(t, Qt::Key_Space);
     QTRY_COMPARE(FocusName(), QString("chkScore_12"));
