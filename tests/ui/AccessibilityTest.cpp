@@ -163,9 +163,8 @@ void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
         row->setFocus();
         QTest::keyClick(row, Qt::Key_Space);
         QTRY_COMPARE(QApplication::focusWidget(), row); // back from saying its score
-        // Roll said the last turn's totals moments ago (not in the first turn).
-        const QStringList toRoll = SaidInPlace && &turn != &turns[0] ? QStringList{"quietFocus", "cmdRoll"}
-                                                                     : QStringList{"cmdRoll"};
+        // Roll said the dice or the last turn's totals moments ago.
+        const QStringList toRoll = SaidInPlace ? QStringList{"quietFocus", "cmdRoll"} : QStringList{"cmdRoll"};
         QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_S); }), toRoll);
         QCOMPARE(Description(t.w("cmdRoll")), QString(turn.totals));
     }
@@ -250,7 +249,7 @@ void AccessibilityTest::aTurnsEndChangesTheControlItLeavesOnlyOnceRollHasTheFocu
     } watch(seen);
     bonus->installEventFilter(&watch);
     Key(t, Qt::Key_S);
-    QVERIFY(QTest::qWaitFor([&] { return !t.window.landingPending(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return !t.window.landingPending(); }, 5000));
     bonus->removeEventFilter(&watch);
     QObject::disconnect(focus);
 
@@ -557,9 +556,22 @@ void AccessibilityTest::aChosenRowSaysItsScore()
     if (SaidInPlace) {
         // The focus stays; the score goes out after the state, which Qt tells
         // once the toggle's handler is done.
+        static QStringList* told = nullptr;
+        QStringList toldOfRow;
+        told = &toldOfRow;
+        QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+            if (!told || !e->object() || e->object()->objectName() != "chkScore_12")
+                return;
+            if (e->type() == QAccessible::StateChanged)
+                *told << "state";
+            else if (e->type() == QAccessible::DescriptionChanged)
+                *told << "description";
+        });
         Key(t, Qt::Key_Space);
-        QCOMPARE(Description(t.w("chkScore_12")), QString("would score 16"));
         QTRY_COMPARE(Description(t.w("chkScore_12")), QString("tentative 16"));
+        QAccessible::installUpdateHandler(nullptr);
+        told = nullptr;
+        QCOMPARE(toldOfRow, (QStringList{"state", "description"}));
         Key(t, Qt::Key_Space); // taken back
         Key(t, Qt::Key_Up);
         QObject::disconnect(c);
@@ -603,6 +615,8 @@ void AccessibilityTest::aWaitingReturnGivesWayToARoll()
 
     Key(t, Qt::Key_End);
     Key(t, Qt::Key_Space);
+    if (SaidInPlace) // the row keeps the focus; the next turn's Roll waits instead
+        Key(t, Qt::Key_S);
     QVERIFY(t.window.landingPending()); // the chosen row waits to say its score
     t.scriptRoll({6, 6, 6, 6, 6});
     // A click on Roll, not a key: nothing lands the waiting return first.

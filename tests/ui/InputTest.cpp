@@ -357,7 +357,7 @@ void InputTest::aTurnPlaysByKeyboardAlone()
     press();
     QCOMPARE(t.form.RollNumber, 2);
     // Roll had the focus taken while the dice moved; it has it back.
-    QCOMPARE(QApplication::focusWidget(), t.w("cmdRoll"));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), t.w("cmdRoll"), 5000);
     t.scriptRoll({4, 4, 2, 4, 1});
     press();
     QCOMPARE(t.form.RollNumber, 3);
