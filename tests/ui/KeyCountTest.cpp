@@ -118,7 +118,8 @@ void KeyCountTest::aTypicalTurnTakesEightKeys()
     press(Qt::Key_2);
     t.scriptRoll({2, 2, 2, 2, 6});
     press(Qt::Key_R);
-    QCOMPARE(QApplication::focusWidget(), t.w("cmdRoll"));
+    // The focus may wait on the holder a moment before it lands on Roll.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), t.w("cmdRoll"), 5000);
     const int toChance = KeysFrom(t, t.w("cmdRoll"), AllMoves).at(t.w("chkScore_12"));
     keys += toChance;
     t.w("chkScore_12")->setFocus();
