@@ -46,7 +46,7 @@ TEST(WindowFailure, TheCursorHintOnlyWhenTheLibraryIsWanting)
 
 TEST(WindowFailure, TheCursorLibraryOfThisMachineIsFound)
 {
-    // Debian's Qt depends on it on both releases. Were the check to miss it,
-    // the false hint would come back on Qt 6.8.
+    // Debian 13's Qt depends on it; on Debian 12 the tests' packages bring it.
+    // Were the check to miss it, the false hint would come back on Qt 6.8.
     EXPECT_TRUE(XcbCursorLibraryLoads());
 }
