@@ -45,7 +45,11 @@ fi
 parec -d "$PENTARO_TEST_SINK.monitor" --format=s16le --rate=22050 --channels=1 --latency-msec=20 \
     >"$work/sink.raw" 2>"$work/parec.log" &
 parec=$!
-for _ in $(seq 50); do [ -s "$work/sink.raw" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$work/sink.raw" ] || ! kill -0 "$parec" 2>/dev/null && break; sleep 0.1; done
+if [ ! -s "$work/sink.raw" ]; then
+    echo "FAIL: the recording of the test sink did not begin: $(tail -c 1000 "$work/parec.log")"
+    exit 1
+fi
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME
@@ -57,10 +61,8 @@ kill "$parec" 2>/dev/null; wait "$parec" 2>/dev/null; parec=
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-echo "--- the boxes the game showed:"; cat "$work/boxes.txt" 2>/dev/null
-[ "$driven" -eq 0 ] || fail "the game could not be played to its end from outside"
-rc=$(cat "$work/game.rc" 2>/dev/null || echo none)
-[ "$rc" = 0 ] || fail "the game ended with exit status $rc; its output: $(head -c 2000 "$work/game.log")"
+. "$source/tests/install/played_game_checks.sh"
+check_played "$work" "$driven"
 
 module="$(realpath "$prefix")/$libdir/pentaro/pentaro_sound.so"
 if [ ! -s "$work/maps" ]; then
@@ -85,18 +87,7 @@ elif [ "$peak" -lt 3277 ]; then # a tenth of full scale; the roll sound peaks ne
 fi
 
 # Last, as it needs the record's location rule: a record game lands in the user's data folder.
-score=$(sed -n 's/^Game over, you have \([0-9]*\) points!.*/\1/p' "$work/boxes.txt")
-record="$XDG_DATA_HOME/pentaro/HighScore.txt"
-if grep -q "could not be saved" "$work/boxes.txt"; then
-    fail "the record was not saved: $(grep 'could not be saved' "$work/boxes.txt")"
-fi
-if [ -z "$score" ]; then
-    fail "no final score was shown"
-elif [ ! -f "$record" ]; then
-    fail "no record at $record"
-elif [ "$(cat "$record")" != "$(printf '"Installed Player",%s\r' "$score")" ]; then
-    fail "the record at $record reads '$(cat -A "$record")', expected \"Installed Player\",$score and CR LF"
-fi
+check_record "$work/boxes.txt" "$XDG_DATA_HOME/pentaro/HighScore.txt" "Installed Player"
 
 [ "$failures" -eq 0 ] && echo "the installed game played a record game"
 exit $((failures > 0))

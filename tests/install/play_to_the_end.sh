@@ -16,10 +16,23 @@ drive="$(dirname "$0")/drive_game.py"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
 bus=$!
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+# The game finds no accessibility bus if it starts first, and the driver then
+# no game: it starts once the bus answers, however long a busy machine takes.
+up=
+for _ in $(seq 600); do
+    if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; then
+        up=1
+        break
+    fi
+    kill -0 "$bus" 2>/dev/null || break
     sleep 0.1
 done
+if [ -z "$up" ]; then
+    echo "play_to_the_end: the accessibility bus did not come up; its launcher said: $(tail -c 1000 "$work/a11y.log")" >&2
+    kill "$bus" 2>/dev/null
+    wait "$bus" 2>/dev/null
+    exit 1
+fi
 runner=()
 [ "$(id -u)" -eq 0 ] && runner=(setpriv --bounding-set -dac_override,-dac_read_search --)
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "${runner[@]}" "$game" >"$work/game.log" 2>&1 &

@@ -37,25 +37,13 @@ driven=$?
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-echo "--- the boxes the game showed:"; cat "$work/boxes.txt" 2>/dev/null
-[ "$driven" -eq 0 ] || fail "the game could not be played to its end from outside"
-rc=$(cat "$work/game.rc" 2>/dev/null || echo none)
-[ "$rc" = 0 ] || fail "the game ended with exit status $rc; its output: $(head -c 2000 "$work/game.log")"
+. "$source/tests/install/played_game_checks.sh"
+check_played "$work" "$driven"
 grep -qF " $copy/pentaro_sound.so" "$work/maps" 2>/dev/null ||
     fail "the copy did not load its own sound module; loaded: $(grep -ao '/[^ ]*pentaro_sound[^ ]*' "$work/maps" | sort -u)"
 
-score=$(sed -n 's/^Game over, you have \([0-9]*\) points!.*/\1/p' "$work/boxes.txt")
-record="$copy/HighScore.txt"
-if grep -q "could not be saved" "$work/boxes.txt"; then
-    fail "the record was not saved: $(grep 'could not be saved' "$work/boxes.txt")"
-fi
-if [ -z "$score" ]; then
-    fail "no final score was shown"
-elif [ ! -f "$record" ]; then
-    fail "no record beside the copy; the copy's folder holds: $(ls "$copy" | tr '\n' ' ')"
-elif [ "$(cat "$record")" != "$(printf '"Portable Player",%s\r' "$score")" ]; then
-    fail "the record beside the copy reads '$(cat -A "$record")', expected \"Portable Player\",$score and CR LF"
-fi
+check_record "$work/boxes.txt" "$copy/HighScore.txt" "Portable Player" \
+    "the copy's folder holds: $(ls "$copy" | tr '\n' ' ')"
 [ -z "$(ls -A "$XDG_DATA_HOME" 2>/dev/null)" ] || fail "the copy wrote into the data folder: $(find "$XDG_DATA_HOME")"
 [ "$(find "$work" -maxdepth 1 -name 'caf*' | wc -l)" -eq 1 ] || fail "a second folder appeared beside the copy"
 
