@@ -77,23 +77,28 @@ for opt in --help --version; do
 done
 
 # Qt's platform chosen on the command line or in QT_QPA_PLATFORM: the game
-# starts, display or not. It is up when it still runs after a while with
-# nothing said; a refusal comes at once. While it is up, the command in
-# $while_up, if any, must succeed.
+# starts, display or not. It is up once it has painted its first frame,
+# which it shows by loading its sound module (it does so right after); a
+# refusal ends it instead. No time is given for either: a busy machine may
+# take long, and the test's timeout is the limit. While it is up, the
+# command in $while_up, if any, must succeed.
 while_up=
 runs() {
     local what=$1; shift
     "$@" >"$work/out" 2>"$work/err" &
     local pid=$!
-    sleep 2
-    if kill -0 "$pid" 2>/dev/null; then
+    until grep -q '/pentaro_sound\.so$' "/proc/$pid/maps" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; do
+        sleep 0.05
+    done
+    # A process that ended is a zombie until waited for: its maps are empty.
+    if grep -q '/pentaro_sound\.so$' "/proc/$pid/maps" 2>/dev/null; then
         # The game itself, not a shell: no argument of runs starts one that stays.
         [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$game")" ] || fail "$what: process $pid is not the game"
         if [ -n "$while_up" ] && ! eval "$while_up"; then fail "$what: not so while it runs: $while_up"; fi
         kill "$pid"; wait "$pid" 2>/dev/null
         if grep -q '^pentaro:' "$work/err"; then fail "$what: $(head -n 1 "$work/err")"; fi
     else
-        wait "$pid"; fail "$what: ended at once with exit $?; stderr: $(head -c 300 "$work/err")"
+        wait "$pid"; fail "$what: ended before its first frame with exit $?; stderr: $(head -c 300 "$work/err")"
     fi
 }
 runs "-platform offscreen (no display)" run without -platform offscreen
@@ -112,7 +117,7 @@ grep -q "invalid style override 'NoSuchStyle'" "$work/err" ||
 # An X server of the test's own, named by -display alone: DISPLAY unset.
 Xvfb -displayfd 3 -screen 0 640x640x24 -nolisten tcp -noreset 3>"$work/xdisplay" >"$work/xvfb.log" 2>&1 &
 servers+=($!)
-for _ in $(seq 100); do [ -s "$work/xdisplay" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -s "$work/xdisplay" ] || ! kill -0 "${servers[-1]}" 2>/dev/null && break; sleep 0.1; done
 if [ -s "$work/xdisplay" ]; then
     x=":$(head -n 1 "$work/xdisplay")"
     while_up='xwininfo -display "$x" -root -tree | grep -q "\"Dice of $x\": (\"pentaro\""'
@@ -147,7 +152,7 @@ if command -v weston >/dev/null; then
     XDG_RUNTIME_DIR="$work/run" weston --backend=headless-backend.so --socket=pentaro-test --idle-time=0 \
         >"$work/weston.log" 2>&1 &
     servers+=($!)
-    for _ in $(seq 100); do [ -S "$work/run/pentaro-test" ] && break; sleep 0.1; done
+    for _ in $(seq 600); do [ -S "$work/run/pentaro-test" ] || ! kill -0 "${servers[-1]}" 2>/dev/null && break; sleep 0.1; done
     if [ -S "$work/run/pentaro-test" ]; then
         runs "WAYLAND_DISPLAY only" env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/run" \
             WAYLAND_DISPLAY=pentaro-test HOME="$work" "$game"
