@@ -24,6 +24,7 @@ import tty
 from collections import Counter
 
 import driver
+import speech_chain
 from driver import check
 from gi.repository import Atspi
 from pyatspi import ROLE_CHECK_BOX, ROLE_FRAME, ROLE_PUSH_BUTTON
@@ -400,4 +401,4 @@ def test(executable):
 
 
 if __name__ == "__main__":
-    driver.run(test)
+    driver.run(speech_chain.watched(test))
