@@ -14,7 +14,9 @@
 #                testing names the release)
 #   make bench   the benchmarks (see bench/README.md)
 #   make under-load  the slow desktop tests UNDER_LOAD_RUNS times each (default
-#                20) with every core busy, counting the passes (scripts/under-load)
+#                20) with every core busy, counting the passes (scripts/under-load);
+#                with SUITE=1 the whole make test UNDER_LOAD_RUNS times (default 5)
+#                beside a second clone's make test over and over
 #   make fuzz    fuzz the high-score reader for FUZZ_SECONDS (default 300)
 #   make install install the game under PREFIX (default /usr/local), honouring DESTDIR
 #   make uninstall  remove what the last make install of this tree put in place
@@ -164,10 +166,10 @@ bench: test-deps
 
 # A benchmark of the desktop tests on a busy machine, not a stage of make test:
 # it takes about half an hour and keeps every core busy meanwhile.
-UNDER_LOAD_RUNS ?= 20
+UNDER_LOAD_RUNS ?= $(if $(SUITE),5,20)
 .PHONY: under-load
-under-load: build-tests
-	PRESET=$(PRESET) scripts/under-load $(UNDER_LOAD_RUNS)
+under-load: $(if $(SUITE),test-deps,build-tests)
+	PRESET=$(PRESET) scripts/under-load $(if $(SUITE),suite) $(UNDER_LOAD_RUNS)
 
 # The game alone, optimised, configured for PREFIX so that on Debian a /usr
 # prefix gets the multiarch library folder; scripts/install notes for make
