@@ -19,6 +19,9 @@ from driver import TestFailure
 TROUBLE = re.compile(r"died|crash|segfault|signal|abort|error|connection lost|failed to connect|can't|cannot",
                      re.IGNORECASE)
 
+# Orca's own word that it lost its speech server (its utterances are not matched).
+ORCA_LOST = re.compile(r"SPEECH DISPATCHER: Connection lost|Speech Dispatcher service failed|speechd\.client\.\w*Error")
+
 
 def _alive(pid):
     try:
@@ -69,7 +72,7 @@ def _kernel_log():
     return lines
 
 
-def _troubled_lines(path, offset=0, limit=6):
+def _troubled_lines(path, offset=0, trouble=TROUBLE, limit=6):
     """The lines of a log from offset on that tell of trouble, each once."""
     try:
         with open(path, "rb") as log:
@@ -80,7 +83,7 @@ def _troubled_lines(path, offset=0, limit=6):
     found = []
     for line in lines:
         line = line.strip()
-        if TROUBLE.search(line) and line not in found:
+        if trouble.search(line) and line not in found:
             found.append(line)
     return found[:limit]
 
@@ -162,6 +165,10 @@ class Chain:
             trouble = self.speaks(20.0)
             if trouble:
                 seen.append(trouble)
+        # Orca may have lost its server while the server lives on.
+        for kept in sorted(set(self._kept()) - self.kept_before):
+            for line in _troubled_lines(os.path.join(self.a11y_logs, kept, "orca-debug.log"), trouble=ORCA_LOST):
+                seen.append(f"Orca ({kept}): {line}")
         if not seen:
             return None
         for line in sorted(set(_kernel_log()) - self.kernel_before):
@@ -170,10 +177,6 @@ class Chain:
             for name in sorted(os.listdir(self.logs)):
                 for line in _troubled_lines(os.path.join(self.logs, name), self.log_sizes.get(name, 0)):
                     seen.append(f"{name}: {line}")
-        for kept in sorted(set(self._kept()) - self.kept_before):
-            for line in _troubled_lines(os.path.join(self.a11y_logs, kept, "orca-debug.log")):
-                if "SPEECH" in line.upper():
-                    seen.append(f"Orca ({kept}): {line.strip()}")
         return "\n  ".join(seen)
 
 
