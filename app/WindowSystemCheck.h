@@ -4,9 +4,9 @@
 // holds Qt's messages back and turns such an end into one plain line on
 // stderr and exit code 1. Its end comes once the application object
 // stands: a platform that came up without a screen ends the program there
-// the same way; else the messages held back go out as usual. A window system's library that writes to stderr
-// by itself (libwayland's "Failed to create wl_display") still does, before
-// our line.
+// the same way; else the messages held back go out as usual. A window
+// system's library that writes to stderr by itself (libwayland's "Failed to
+// create wl_display") still does, before our line.
 
 #include <QString>
 #include <QtGlobal>
