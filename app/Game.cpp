@@ -49,8 +49,8 @@ Game::Game(FrameClock* rollClock)
       window_(form_)
 {
     if (layout_.programFolder.empty())
-        std::fputs("pentaro: the game's own folder cannot be found (no /proc/self/exe, and the path it was started by "
-                   "names no file): a record kept beside the game is not read, and the roll is silent\n",
+        std::fputs("pentaro: the game's own folder cannot be found (neither /proc/self/exe nor the path it was "
+                   "opened by names it): a record kept beside the game is not read, and the roll is silent\n",
                    stderr);
     new InputBinder(form_, window_); // owned by the window; the only writer of the model from input
     for (WindowAware* seam : std::initializer_list<WindowAware*>{&dialogs_, &clock_, &programEnd_, &saveWait_})

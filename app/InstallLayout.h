@@ -19,5 +19,6 @@ struct InstallLayout {
 InstallLayout DetectInstallLayout(const std::string& programFolder);
 
 // The folder of the running executable, from /proc/self/exe or, without
-// /proc, from the path the program was started by; empty if neither names it.
+// /proc or when the dynamic loader was started with the game's path, from the
+// path the game was opened by; empty if neither names it.
 std::string ProgramFolder();

@@ -4,6 +4,7 @@
 #include "Conversions.h"
 #include "ElementsAtStart.h"
 #include "Rules.h"
+#include "ScoreSheet.h"
 
 namespace {
 // Adds a cell's number to a running total kept as text in its own cell. The
@@ -11,6 +12,15 @@ namespace {
 void AddTo(Label& total, const Label& cell)
 {
     total.Caption = NumberText(LenientNumber(total.Caption) + LenientNumber(cell.Caption));
+}
+
+// Adds the cells of a section's rows, in the sheet's order, to its total.
+void AddSection(Label& total, Section part, const decltype(Form1::lblScore)& cells)
+{
+    total.Caption = "0";
+    for (const SheetRow& row : SheetRows)
+        if (row.Part == part)
+            AddTo(total, cells(row.Index));
 }
 } // namespace
 
@@ -41,16 +51,12 @@ void Form1::cmdSetScore_Click()
 void Form1::SetTotals()
 {
     const bool hadUpperBonus = LenientNumber(lblBonusScore.Caption) > 0;
-    lblTopSubScore.Caption = "0";
-    for (int i = Row::Ones; i <= Row::Sixes; ++i)
-        AddTo(lblTopSubScore, lblScore(i));
+    AddSection(lblTopSubScore, Section::Upper, lblScore);
     lblBonusScore.Caption = LenientNumber(lblTopSubScore.Caption) >= UpperBonusThreshold ? NumberText(UpperBonus) : "0";
     if (!hadUpperBonus && LenientNumber(lblBonusScore.Caption) > 0)
         Happened(GameEvent::UpperBonusEarned);
     lblTopScore.Caption = NumberText(LenientNumber(lblTopSubScore.Caption) + LenientNumber(lblBonusScore.Caption));
-    lblBottomScore.Caption = "0";
-    for (int i = Row::ThreeOfAKind; i < CategoryCount; ++i)
-        AddTo(lblBottomScore, lblScore(i));
+    AddSection(lblBottomScore, Section::Lower, lblScore);
     lblTotalScore.Caption = NumberText(LenientNumber(lblTopScore.Caption) + LenientNumber(lblBottomScore.Caption));
 }
 

@@ -71,9 +71,13 @@ bool IsFiveOfAKind(const std::string& DiceString)
 
 } // namespace
 
+// Every row has its case: a row added without one stops the build, where a
+// default (or a switch over the plain index) would score it 0 unseen.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index)
 {
-    switch (Index) {
+    switch (static_cast<Row::Name>(Index)) {
     case Row::Ones:
     case Row::Twos:
     case Row::Threes:
@@ -99,3 +103,4 @@ std::int16_t ScoreValue(const DiceArray& DiceValues, std::int16_t Index)
     }
     return 0; // not a row of the sheet
 }
+#pragma GCC diagnostic pop

@@ -37,11 +37,25 @@ TEST(WindowFailure, TheCursorHintOnlyWhenTheLibraryIsWanting)
          "From 6.5.0, xcb-cursor0 or libxcb-cursor0 is needed to load the Qt xcb platform plugin."},
         {"Qt 6.8, the library there but the plugin not loaded all the same", {Warning(CursorHint), Warning(NotLoaded)},
          true, "no Qt platform plugin could be initialized"},
+        {"no session: the runtime folder's warning is no cause",
+         {Warning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'"), Warning(NoDisplay),
+          Warning(NotLoaded)}, true, "could not connect to display :31999"},
     };
     // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(WindowFailureCause(c.before, NoPlugin, [&] { return c.cursorLibrary; }).toStdString(), c.cause)
             << c.name;
+}
+
+TEST(WindowFailure, NoScreenNamesThePlatformAndTheCauses)
+{
+    const std::vector<QtStartMessage> before{Warning("QStandardPaths: wrong permissions on runtime directory /tmp"),
+                                             Warning("Failed to open framebuffer /none (No such file or directory)"),
+                                             Warning("linuxfb: Failed to initialize screen")};
+    EXPECT_EQ(NoScreenCause(before, "linuxfb", [] { return true; }).toStdString(),
+              "the platform 'linuxfb' has no screen: Failed to open framebuffer /none (No such file or directory); "
+              "linuxfb: Failed to initialize screen");
+    EXPECT_EQ(NoScreenCause({}, "vnc", [] { return true; }).toStdString(), "the platform 'vnc' has no screen");
 }
 
 TEST(WindowFailure, TheCursorLibraryOfThisMachineIsFound)

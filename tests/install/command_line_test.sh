@@ -144,6 +144,13 @@ refused "-platform ''" run with -platform ''
 refused "QT_QPA_PLATFORM=xcb (no display)" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" "$game"
 refused "a stale WAYLAND_DISPLAY" env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/run" \
     WAYLAND_DISPLAY=pentaro-gone HOME="$work" "$game"
+# A platform that comes up with no screen: linuxfb given a framebuffer that is not there.
+nofb="linuxfb:fb=$work/no-framebuffer"
+refused "-platform linuxfb, no framebuffer" run without -platform "$nofb"
+grep -q "no screen" "$work/err" || fail "-platform linuxfb: no screen not told: $(head -c 300 "$work/err")"
+refused "QT_QPA_PLATFORM=linuxfb, no framebuffer" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$nofb" \
+    HOME="$work" "$game"
+grep -q "no screen" "$work/err" || fail "QT_QPA_PLATFORM=linuxfb: no screen not told: $(head -c 300 "$work/err")"
 runs "--platform offscreen (no display)" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" \
     "$game" --platform offscreen
 

@@ -31,6 +31,7 @@ private slots:
     void fileMenuAndSwitchedOffOptions();
     void accessibleNamesSayWhatEachIs();
     void bonusCaptionNamesTheRulesThreshold();
+    void noTwoElementsShareAPlace();
 };
 
 void LayoutTest::captionsSizedToTheirTextKeepTheirAnchorEdge()
@@ -233,6 +234,29 @@ void LayoutTest::bonusCaptionNamesTheRulesThreshold()
     const QRegularExpressionMatch m = QRegularExpression("^Bonus \\(if Sub Total > (\\d+)\\)$").match(label->text());
     QVERIFY2(m.hasMatch(), qPrintable(label->text()));
     QCOMPARE(m.captured(1).toDouble() + 1, UpperBonusThreshold);
+}
+
+// The rectangles of the table, the sheet's rows with their neighbours (the
+// bonus toggle, the captions, the totals), against each other and against
+// the window: a row added or moved cannot cover another element unseen.
+void LayoutTest::noTwoElementsShareAPlace()
+{
+    // The one pair that shares its place by design: the two name boxes, of
+    // which the game shows one at a time.
+    const QSet<QString> sharing[] = {{"txtHighName1", "txtHighName2"}};
+    const QRect window(0, 0, ClientWidth, ClientHeight);
+    const auto twips = [](const ElementRow& e) { return QRect(e.left, e.top, e.width, e.height); };
+    const std::vector<ElementRow>& table = ElementTable();
+    QStringList faults;
+    for (auto a = table.begin(); a != table.end(); ++a) {
+        if (!window.contains(twips(*a)))
+            faults << a->name + " stands outside the window";
+        for (auto b = a + 1; b != table.end(); ++b)
+            if (twips(*a).intersects(twips(*b)) &&
+                !std::count(std::begin(sharing), std::end(sharing), QSet<QString>{a->name, b->name}))
+                faults << a->name + " overlaps " + b->name;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(LayoutTest)
