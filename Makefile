@@ -147,8 +147,14 @@ tsan-build: test-deps
 tsan-suite:
 	$(NO_ASLR) scripts/with-test-env ctest --preset tsan -j $(TEST_JOBS)
 
+# The fuzzer's compiler: clang 19 where the release has it (Debian 12 and
+# 13), else the newest clang installed (scripts/install-deps chooses it so
+# on Debian testing).
+FUZZ_CXX = $(shell for v in 19 $$(ls /usr/bin | sed -n 's/^clang++-\([0-9][0-9]*\)$$/\1/p' | sort -rn); do \
+	  command -v clang++-$$v >/dev/null && echo clang++-$$v && break; done)
+
 fuzz-build: test-deps
-	cmake --preset fuzz >/dev/null
+	cmake --preset fuzz $(if $(FUZZ_CXX),-DCMAKE_CXX_COMPILER=$(FUZZ_CXX)) >/dev/null
 	cmake --build --preset fuzz
 	mkdir -p build/fuzz/corpus
 
