@@ -30,7 +30,9 @@ run() { (cd "$work/clone" && "$@") 2>&1; }
 for how in terminal none; do
   rm -f "$CALLS"
   if [ $how = terminal ]; then
-    out=$(run script -qec "scripts/install-deps --tests" /dev/null)
+    # A terminal of its own (Python's pty: util-linux's script is not in
+    # every release).
+    out=$(run python3 -c 'import pty, sys; sys.exit(pty.spawn(sys.argv[1:]) >> 8)' scripts/install-deps --tests)
   else
     out=$(run scripts/install-deps --tests </dev/null)
   fi
