@@ -102,12 +102,16 @@ stage-tsan-build:
 	@$(STAGE) tsan-build $(FOREGROUND) $(SUBMAKE) tsan-build
 stage-tsan: stage-tsan-build
 	@$(STAGE) tsan $(SUBMAKE) tsan-suite
+# The two builds of the package under different umasks, a Debian 13 user's
+# and root's: the checks see a package built with group-writable defaults,
+# and the comparison that its bytes do not depend on the umask.
+UMASK = sh -c 'umask $$0 && exec "$$@"'
 stage-package:
-	@$(STAGE) package $(BACKGROUND) $(SUBMAKE) package
+	@$(STAGE) package $(BACKGROUND) $(UMASK) 0002 $(SUBMAKE) package
 stage-package-check: stage-package
 	@$(STAGE) package-check nice -n 10 scripts/check-package build/package/package/pentaro_*.deb
 stage-package-again:
-	@$(STAGE) package-again $(BACKGROUND) $(SUBMAKE) package-again
+	@$(STAGE) package-again $(BACKGROUND) $(UMASK) 0022 $(SUBMAKE) package-again
 stage-reproducible: stage-package stage-package-again
 	@$(STAGE) reproducible scripts/compare-packages build/package/package/pentaro_*.deb \
 	  $(AGAIN_DIR)/build/package/package/pentaro_*.deb
@@ -145,8 +149,14 @@ tsan-build: test-deps
 tsan-suite:
 	$(NO_ASLR) scripts/with-test-env ctest --preset tsan -j $(TEST_JOBS)
 
+# The fuzzer's compiler: clang 19 where the release has it (Debian 12 and
+# 13), else the newest clang installed (scripts/install-deps chooses it so
+# on Debian testing).
+FUZZ_CXX = $(shell for v in 19 $$(ls /usr/bin | sed -n 's/^clang++-\([0-9][0-9]*\)$$/\1/p' | sort -rn); do \
+	  command -v clang++-$$v >/dev/null && echo clang++-$$v && break; done)
+
 fuzz-build: test-deps
-	cmake --preset fuzz >/dev/null
+	cmake --preset fuzz $(if $(FUZZ_CXX),-DCMAKE_CXX_COMPILER=$(FUZZ_CXX)) >/dev/null
 	cmake --build --preset fuzz
 	mkdir -p build/fuzz/corpus
 
@@ -187,12 +197,15 @@ uninstall:
 	@scripts/uninstall build/release
 
 # Debian's build flags with all its hardening (only +all adds -z now); a
-# distributor names themselves with MAINTAINER="Name <address>".
+# distributor names themselves with MAINTAINER="Name <address>". CPack gives
+# the archive's members the umask's modes (rw-rw-r-- for a user of Debian
+# 13): under 0022 they are the same for every builder. (The files' and
+# folders' own modes are set by the install rules, dist/CMakeLists.txt.)
 package: deps
 	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
 	  cmake --preset package $(if $(MAINTAINER),"-DPENTARO_MAINTAINER=$(MAINTAINER)") >/dev/null
 	cmake --build --preset package
-	cd build/package && $(if $(SOURCE_DATE_EPOCH),SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)) cpack
+	cd build/package && umask 0022 && $(if $(SOURCE_DATE_EPOCH),SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH)) cpack
 
 # The same package built again from a copy of the tree in another folder,
 # to tell that the build's folder and time leave no trace in it.

@@ -36,10 +36,10 @@ CommandLineOutcome Refuse(const std::string& why) { return Exit(2, {}, "pentaro:
 
 std::string UsageText()
 {
+    // In words, as the README, the man page and the menu entry say it.
+    static_assert(RollsPerTurn == 3, "the help says three rolls a turn");
     return "Usage: pentaro [-h | --help] [-v | --version] [Qt options such as -platform NAME, -style NAME]\n"
-           "A dice game: roll five dice up to " +
-           std::to_string(RollsPerTurn) +
-           " times a turn and fill the score sheet.\n"
+           "A dice game: roll five dice up to three times a turn and fill the score sheet.\n"
            "\n"
            "  -h, --help     show this help and exit\n"
            "  -v, --version  show the version and exit\n";

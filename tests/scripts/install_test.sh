@@ -76,6 +76,8 @@ status=$?
 echo "--- make uninstall of a staged install:"; echo "$out"
 [ $status -eq 0 ] || fail "the uninstall of the staged install failed (exit $status)"
 [ ! -e "$work/stage" ] || fail "the staging folder the install made is still there: $(find "$work/stage")"
+grep -q "removed $work/stage, which this install made, with all that was in it$" <<<"$out" ||
+  fail "the staging folder the install made is not named as itself"
 [ -f "$prefix/bin/pentaro" ] || fail "the uninstall of a staged install removed the copy at PREFIX itself"
 
 # A listed file that cannot be removed (a folder in its place, which stops
