@@ -66,9 +66,13 @@ def start_x(work):
 
 
 def stuck_in(pid, syscall_prefix):
-    """Whether a thread of the process waits in the system call given ("0 0x4": read of fd 4)."""
+    """Whether the sound's thread (the client library names it) waits in the system
+    call given ("0 0x4 ": a read of fd 4)."""
     try:
         for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as comm:
+                if comm.read().strip() != "threaded-ml":
+                    continue
             with open("/proc/%d/task/%s/syscall" % (pid, task)) as f:
                 if f.read().startswith(syscall_prefix):
                     return True
