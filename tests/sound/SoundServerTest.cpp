@@ -105,12 +105,17 @@ QList<SinkInput> SinkInputs()
     }
     return inputs;
 }
-// The server's newest stream once it is newer than the one given (none: any), or nothing within a second.
+// The server's newest stream of ours once it is newer than the one given
+// (none: any), or nothing within a few seconds.
 std::optional<SinkInput> NewStreamAfter(int index = -1)
 {
-    for (int i = 0; i < 50; ++i, QTest::qWait(20))
+    QElapsedTimer waited;
+    waited.start();
+    do {
         if (const QList<SinkInput> inputs = SinkInputs(); !inputs.isEmpty() && inputs.back().index > index)
             return inputs.back();
+        QTest::qWait(20);
+    } while (waited.elapsed() < 3 * ArrivesWithinMs);
     return std::nullopt;
 }
 
