@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <pthread.h>
 #include <semaphore>
+#include <stdio_ext.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <utility>
@@ -48,22 +50,53 @@ std::optional<pa_sample_spec> FormatOf(const WavSound& sound)
 // The newest roll's file, handed from the window's thread to the sound's by
 // the exchange of one pointer: neither side holds anything the other could
 // wait for. A roll the sound's thread has not taken yet is overtaken.
+//
+// The mailbox rings the loop's bell itself, after the pointer is in place,
+// and the loop clears the bell before it looks: a bell rung before the post
+// could be answered by a look that finds nothing, and the roll would wait
+// for the next one. An eventfd never blocks its writer; what it holds wakes
+// the loop until read, so the loop must read it at every wake-up, or it
+// would be woken again at once, for ever.
 class Mailbox {
 public:
-    ~Mailbox() { Take(); }
+    Mailbox() : bell_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Mailbox()
+    {
+        Take();
+        if (bell_ >= 0)
+            close(bell_);
+    }
+    Mailbox(const Mailbox&) = delete;
+    Mailbox& operator=(const Mailbox&) = delete;
+
+    int Bell() const { return bell_; } // the loop watches it; none (negative) if it could not be made
+
     void Post(std::string path)
     {
         std::unique_ptr<std::string> overtaken(
             slot_.exchange(std::make_unique<std::string>(std::move(path)).release(), std::memory_order_acq_rel));
+        Ring();
     }
+    // With nothing posted: the game's end.
+    void Ring() { eventfd_write(bell_, 1); }
+
+    // The loop's, at its wake-up.
     std::unique_ptr<std::string> Take()
     {
+        eventfd_t ignored;
+        eventfd_read(bell_, &ignored);
         return std::unique_ptr<std::string>(slot_.exchange(nullptr, std::memory_order_acq_rel));
     }
 
 private:
+    int bell_;
     std::atomic<std::string*> slot_{nullptr};
 };
+
+// Sound threads started and not yet joined, stuck ones left behind among
+// them: while there is one, the process's end must not wait for anything
+// that thread may hold.
+std::atomic<int> threadsRunning{0};
 
 } // namespace
 
@@ -75,11 +108,7 @@ public:
     bool Running() const { return loop_ != nullptr; }
 
     // From the window's thread: neither waits on the sound's.
-    void Post(std::string path)
-    {
-        mailbox_.Post(std::move(path));
-        Wake();
-    }
+    void Post(std::string path) { mailbox_.Post(std::move(path)); }
     // Asks the thread to let go of the server and waits a moment for it: true
     // once the thread has ended, false if it is stuck and left running.
     bool End();
@@ -87,9 +116,6 @@ public:
     PulsePlayer* nextLeftBehind = nullptr;
 
 private:
-    // An eventfd never blocks its writer; what it holds wakes the loop until read.
-    void Wake() { eventfd_write(wake_, 1); }
-
     // These run on the loop's thread, holding its lock, which the window's thread
     // takes only once the loop has let go of everything (End).
     void Woken();
@@ -102,10 +128,9 @@ private:
     void Disconnect();
 
     PulseSound::Reader read_;
-    int wake_;
+    Mailbox mailbox_;
     pa_threaded_mainloop* loop_ = nullptr; // none: silent
     pa_mainloop_api* api_ = nullptr;
-    Mailbox mailbox_;
     // Which side decides the thread's end: the window's (which then joins it)
     // if the thread lets go in time, else the thread itself, left behind.
     enum class Stage { Playing, Ending, LetGo, LeftBehind };
@@ -122,20 +147,21 @@ private:
     std::size_t fed_ = 0; // bytes of the sound handed to the server
 };
 
-PulsePlayer::PulsePlayer(PulseSound::Reader read)
-    : read_(std::move(read)), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+PulsePlayer::PulsePlayer(PulseSound::Reader read) : read_(std::move(read))
 {
-    if (wake_ < 0 || !(loop_ = pa_threaded_mainloop_new()))
+    if (mailbox_.Bell() < 0 || !(loop_ = pa_threaded_mainloop_new()))
         return; // silent
     api_ = pa_threaded_mainloop_get_api(loop_);
     // Before the thread starts, so no lock is needed yet.
     const pa_io_event* woken = api_->io_new(
-        api_, wake_, PA_IO_EVENT_INPUT,
+        api_, mailbox_.Bell(), PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
             static_cast<PulsePlayer*>(self)->Woken();
         },
         this);
+    ++threadsRunning; // before the thread can hold anything
     if (!woken || pa_threaded_mainloop_start(loop_) < 0) {
+        --threadsRunning;
         pa_threaded_mainloop_free(loop_);
         loop_ = nullptr; // silent
     }
@@ -145,14 +171,12 @@ PulsePlayer::~PulsePlayer()
 {
     if (loop_)
         pa_threaded_mainloop_free(loop_); // its events with it
-    if (wake_ >= 0)
-        close(wake_);
 }
 
 bool PulsePlayer::End()
 {
     stage_.store(Stage::Ending);
-    Wake();
+    mailbox_.Ring();
     if (!letGo_.try_acquire_for(LetGoWait)) {
         Stage ending = Stage::Ending;
         if (stage_.compare_exchange_strong(ending, Stage::LeftBehind))
@@ -160,13 +184,13 @@ bool PulsePlayer::End()
         // It let go just now.
     }
     pa_threaded_mainloop_stop(loop_); // the loop has been told to quit: this only joins its thread
+    --threadsRunning;
     return true;
 }
 
 void PulsePlayer::Woken()
 {
-    eventfd_t ignored;
-    eventfd_read(wake_, &ignored); // before the mailbox: a roll posted after this wakes the loop again
+    const std::unique_ptr<std::string> path = mailbox_.Take(); // a roll or an end after this rings again
     if (stage_.load() != Stage::Playing) {
         if (!std::exchange(leaving_, true)) {
             Disconnect();
@@ -179,27 +203,30 @@ void PulsePlayer::Woken()
         }
         return;
     }
-    if (const std::unique_ptr<std::string> path = mailbox_.Take())
+    if (path)
         Roll(*path);
 }
 
 void PulsePlayer::Roll(const std::string& path)
 {
-    if (!decoded_ || path != decodedPath_) {
-        // Every roll of a game plays the same file, so it is read once. One
-        // that could not be read is tried again at the next roll: a sound
-        // put in place meanwhile then plays.
+    // Every roll of a game plays the same file, so it is read once; a look at
+    // its stamp (a stat, on this thread) tells whether it has been replaced
+    // or rewritten since, and then it is read again. A file that cannot be
+    // read plays nothing and is tried again at the next roll (a sound put in
+    // place meanwhile then plays); one that replaced a sound read before
+    // leaves that sound to play.
+    if (!decoded_ || path != decodedPath_ || StampOf(path) != decoded_->stamp) {
         std::optional<WavSound> sound = read_(path);
         if (stage_.load() != Stage::Playing)
             return; // the game ended while the file was read
-        if (!sound || !FormatOf(*sound))
+        if (sound && FormatOf(*sound)) {
+            decoded_ = std::move(sound);
+            decodedPath_ = path;
+        } else if (!decoded_ || path != decodedPath_) {
             return; // the sound playing goes on: a roll without a sound to play does not silence it
-        DropStream();
-        decoded_ = std::move(sound);
-        decodedPath_ = path;
-    } else {
-        DropStream(); // a new roll cuts the previous rattle short rather than queueing behind it
+        }
     }
+    DropStream(); // a new roll cuts the previous rattle short rather than playing over it
     if (!context_)
         Connect(); // which plays it once the server has accepted us
     else if (pa_context_get_state(context_) == PA_CONTEXT_READY)
@@ -317,28 +344,52 @@ namespace {
 // clears at exit) it stays reachable, kept rather than lost.
 PulsePlayer* leftBehind = nullptr;
 
-// glibc from 2.41 locks every stream at exit to flush it, and a thread left
-// behind in the client library's read of its configuration holds the lock of
-// that file for good: the process would never end. Once a thread has been
-// left behind, the process's end flushes the standard streams, the only ones
-// the game writes, and ends there. Registered with the first sound, so that
-// it runs after the exit handlers registered since, and instead of those
-// from before (the sanitizers' checks among them, which would wait on that
-// thread too).
-void EndWithoutWaitingForTheLeftBehind(int status, void*)
+// Whether a standard stream is written out, or has nothing to write, without
+// waiting: not for its lock, which a sound thread may hold for good (the
+// client library writes its complaints to stderr through it, and a stderr
+// nobody reads blocks that write), nor for a reader that takes nothing. A
+// pipe or terminal with room for a write takes the game's little output at
+// once (a stream's buffer is a page at most, and a pipe's room comes in pages).
+constexpr int StreamWaitMs = 100;
+bool WrittenOut(std::FILE* stream)
 {
-    if (!leftBehind)
-        return;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(status);
+    if (ftrylockfile(stream) != 0)
+        return false;
+    bool done = __fpending(stream) == 0;
+    if (!done) {
+        pollfd out{fileno(stream), POLLOUT, 0};
+        done = poll(&out, 1, StreamWaitMs) == 1 && out.revents == POLLOUT && fflush_unlocked(stream) == 0;
+    }
+    funlockfile(stream);
+    return done;
+}
+
+// Every exit() of the process once it has had a sound: the game's own end,
+// Qt's exit(1) when the display goes, the program's end on SIGTERM. A sound
+// thread still running (stuck, or never asked to end because exit() came
+// from inside the event loop) may hold the lock of a stream that the rest of
+// the exit would wait for: stderr's while it writes a complaint, or from
+// glibc 2.41, which locks every stream to flush it at exit, that of the
+// client configuration it is reading. So the standard streams, the only
+// ones the game writes, are written out here without waiting, and the
+// process ends here when they could not be or while a sound thread runs.
+// Otherwise the exit goes on as usual, with the library teardown and the
+// sanitizers' checks. Registered with the first sound, so that it runs
+// after the exit handlers registered since, and instead of those from
+// before (the sanitizers' among them, which would wait on that thread too).
+void EndWithoutWaitingForTheSound(int status, void*)
+{
+    const bool out = WrittenOut(stdout);
+    const bool err = WrittenOut(stderr);
+    if (!out || !err || threadsRunning.load() > 0)
+        _exit(status);
 }
 
 } // namespace
 
 PulseSound::PulseSound(Reader read) : player_(std::make_unique<PulsePlayer>(std::move(read)))
 {
-    [[maybe_unused]] static const int registered = on_exit(EndWithoutWaitingForTheLeftBehind, nullptr);
+    [[maybe_unused]] static const int registered = on_exit(EndWithoutWaitingForTheSound, nullptr);
 }
 
 PulseSound::~PulseSound()

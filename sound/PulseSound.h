@@ -1,15 +1,17 @@
 #pragma once
 // The sound seam on the sound server's own client library (PulseAudio, whose
 // protocol PipeWire's pulse server speaks too). The library's threaded main
-// loop talks to the server: it reads the roll's file once, connects when a
-// sound is wanted, plays the newest roll on a stream of its own (cutting the
-// one before short), and gives up quietly on anything that fails.
+// loop talks to the server: it reads the roll's file once (again only once
+// the file has been replaced or rewritten), connects when a sound is wanted,
+// plays the newest roll on a stream of its own (cutting the one before
+// short), and gives up quietly on anything that fails.
 //
 // The window's thread never waits on that thread: a roll leaves its file's
 // name in a mailbox and wakes the loop, taking no lock, so a file that stalls
 // on its disk or a client configuration that never ends being read holds up
 // the sound alone. At the game's end the loop is given a moment to let go of
-// the server; one stuck in such a read is left behind for the process's end.
+// the server; one stuck in such a read is left behind, and no exit() of the
+// process waits for anything a sound thread holds.
 
 #include "Seams.h"
 #include "WavFile.h"

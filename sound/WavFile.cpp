@@ -35,6 +35,20 @@ bool CutShort(int fd, off_t size)
 
 } // namespace
 
+FileStamp StampOf(const struct stat& info)
+{
+    const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return {info.st_dev, info.st_ino, info.st_size, ns(info.st_mtim), ns(info.st_ctim)};
+}
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return StampOf(info);
+}
+
 std::optional<WavSound> ReadWav(const std::string& path)
 {
     // Not blocking: a pipe planted under the name would otherwise hold the
@@ -52,7 +66,7 @@ std::optional<WavSound> ReadWav(const std::string& path)
     // samples in 16-bit frames would otherwise come out as noise.
     if (!sound || format.format != (SF_FORMAT_WAV | SF_FORMAT_PCM_16) || format.frames <= 0)
         return std::nullopt;
-    WavSound wav{format.samplerate, format.channels, {}};
+    WavSound wav{format.samplerate, format.channels, {}, StampOf(info)};
     wav.samples.resize(static_cast<std::size_t>(format.frames) * static_cast<std::size_t>(format.channels));
     const sf_count_t frames = sf_readf_short(sound.get(), wav.samples.data(), format.frames);
     if (frames <= 0)

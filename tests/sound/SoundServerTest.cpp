@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -45,15 +46,15 @@ std::string Write(const QString& path, const QByteArray& bytes)
     return path.toStdString();
 }
 
-// A steady tone of the test's own, 16-bit mono at 22050 Hz, peaking at half
-// scale: unlike the rattle, it is loud all through.
-QByteArray Tone(double seconds)
+// A steady tone of the test's own, 16-bit, peaking at half scale: unlike the
+// rattle, it is loud all through. Mono at 22050 Hz unless told otherwise.
+QByteArray Tone(double seconds, int rate = 22050, int channels = 1)
 {
-    constexpr int rate = 22050;
     QByteArray pcm;
     for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
         const auto s = static_cast<qint16>(16384 * std::sin(2 * std::numbers::pi * 440 * i / rate));
-        pcm.append(static_cast<char>(s & 0xff)).append(static_cast<char>((s >> 8) & 0xff));
+        for (int c = 0; c < channels; ++c)
+            pcm.append(static_cast<char>(s & 0xff)).append(static_cast<char>((s >> 8) & 0xff));
     }
     QByteArray wav;
     const auto put = [&wav](quint32 v, int bytes) {
@@ -65,14 +66,77 @@ QByteArray Tone(double seconds)
     wav.append("WAVEfmt ");
     put(16, 4);
     put(1, 2); // PCM
-    put(1, 2); // mono
+    put(channels, 2);
     put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
+    put(rate * 2 * channels, 4);
+    put(2 * channels, 2);
     put(16, 2);
     wav.append("data");
     put(pcm.size(), 4);
     return wav + pcm;
+}
+
+// The streams the test sound server plays now for this process (others may
+// play there too): index and sample format ("s16le 1ch 22050Hz"), oldest first.
+struct SinkInput {
+    int index;
+    QString format;
+};
+QList<SinkInput> SinkInputs()
+{
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C"); // its headings in English
+    pactl.setProcessEnvironment(env);
+    pactl.start("pactl", {"list", "sink-inputs"});
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        qFatal("pactl list sink-inputs failed: %s", pactl.readAllStandardError().constData());
+    QList<SinkInput> inputs;
+    std::optional<SinkInput> input;
+    const QString ours = QString("application.process.id = \"%1\"").arg(getpid());
+    for (const QString& raw : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith("Sink Input #"))
+            input = SinkInput{line.mid(12).toInt(), {}};
+        else if (input && line.startsWith("Sample Specification: "))
+            input->format = line.mid(22);
+        else if (input && line == ours)
+            inputs.push_back(*std::exchange(input, std::nullopt));
+    }
+    return inputs;
+}
+// The server's newest stream of ours once it is newer than the one given
+// (none: any), or nothing within a few seconds.
+std::optional<SinkInput> NewStreamAfter(int index = -1)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (const QList<SinkInput> inputs = SinkInputs(); !inputs.isEmpty() && inputs.back().index > index)
+            return inputs.back();
+        QTest::qWait(20);
+    } while (waited.elapsed() < 3 * ArrivesWithinMs);
+    return std::nullopt;
+}
+
+// CPU time the sound's thread (the client library names it) has used, in
+// clock ticks; none if there is no such thread.
+std::optional<long> SoundThreadTicks()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        QFile comm(QString::fromStdString((task.path() / "comm").string()));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "threaded-ml")
+            continue;
+        QFile stat(QString::fromStdString((task.path() / "stat").string()));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // After the name in parentheses: state is field 3, utime and stime fields 14 and 15.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            return fields[11].toLong() + fields[12].toLong();
+    }
+    return std::nullopt;
 }
 
 // A socket that takes a connection and never says a word; gone with the object.
@@ -278,6 +342,97 @@ private slots:
         sound.PlayAsync(ROLLSOUND_PATH);
         QTest::qWait(1200); // the rattle lasts half a second; the tone would go on for two more
         QVERIFY2(recorder_->PeakOver(SilenceMs) < Audible, "the tone played on past the roll");
+    }
+
+    // The same sound rolled again, before the first has ended: the second
+    // stream replaces the first on the server rather than playing over it.
+    void aSecondRollOfTheSameSoundEndsTheFirstStream()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string tone = Write(dir.filePath("tone.wav"), Tone(4));
+        PulseSound sound;
+        sound.PlayAsync(tone);
+        const std::optional<SinkInput> first = NewStreamAfter();
+        QVERIFY2(first, "the first roll's stream never reached the server");
+        sound.PlayAsync(tone);
+        const std::optional<SinkInput> second = NewStreamAfter(first->index);
+        QVERIFY2(second, "the second roll's stream never reached the server");
+        const QList<SinkInput> playing = SinkInputs();
+        QCOMPARE(playing.size(), 1);
+        QCOMPARE(playing.front().index, second->index);
+    }
+
+    // A roll sound replaced between two rolls, however it is replaced, is
+    // the one the next roll plays: each replacement has a format of its own,
+    // which the server's stream shows.
+    void aReplacedSoundIsPlayedAtTheNextRoll_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QString>("format");
+        // The first file: a second of mono at 22050 Hz.
+        QTest::newRow("renamed over") << "rename" << 44100 << 1 << "s16le 1ch 44100Hz";
+        QTest::newRow("rewritten in place, same size") << "in place" << 16000 << 1 << "s16le 1ch 16000Hz";
+        QTest::newRow("larger") << "larger" << 32000 << 1 << "s16le 1ch 32000Hz";
+        QTest::newRow("stereo") << "rename" << 44100 << 2 << "s16le 2ch 44100Hz";
+        // One that cannot be read leaves the sound read before to play.
+        QTest::newRow("by one cut short") << "cut short" << 44100 << 1 << "s16le 1ch 22050Hz";
+    }
+    void aReplacedSoundIsPlayedAtTheNextRoll()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("Rollsound.wav");
+        const QByteArray first = Tone(1);
+        Write(path, first);
+        PulseSound sound;
+        sound.PlayAsync(path.toStdString());
+        std::optional<SinkInput> before = NewStreamAfter();
+        QVERIFY2(before, "the first roll's stream never reached the server");
+        QCOMPARE(before->format, QString("s16le 1ch 22050Hz"));
+
+        // As many samples at another rate: the same size to the byte, so only the file's time tells.
+        QByteArray replacement = Tone(how == "in place" ? (22050 + 0.5) / rate : 2, rate, channels);
+        if (how == "cut short")
+            replacement.chop(replacement.size() / 2);
+        if (how == "in place") {
+            QCOMPARE(replacement.size(), first.size());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.write(replacement) == replacement.size());
+        } else if (how == "larger") {
+            Write(path, replacement); // the same file, truncated and written anew
+        } else {
+            Write(dir.filePath("new.wav"), replacement);
+            QVERIFY(std::rename(qPrintable(dir.filePath("new.wav")), qPrintable(path)) == 0);
+        }
+        sound.PlayAsync(path.toStdString());
+        const std::optional<SinkInput> after = NewStreamAfter(before->index);
+        QVERIFY2(after, "the roll after the replacement played nothing new");
+        QCOMPARE(after->format, format);
+    }
+
+    // Once a roll's sound has played, its thread sleeps: over an idle second
+    // it uses next to no processor time (a thread left spinning uses all of it).
+    void theSoundsThreadSleepsAfterARoll()
+    {
+        PulseSound sound;
+        sound.PlayAsync(ROLLSOUND_PATH);
+        QVERIFY(recorder_->Hears(ArrivesWithinMs));
+        QVERIFY(WaitForSilence());
+        const std::optional<long> before = SoundThreadTicks();
+        QVERIFY2(before, "no sound thread found");
+        QTest::qWait(1000);
+        const long used = *SoundThreadTicks() - *before;
+        const long perSecond = sysconf(_SC_CLK_TCK);
+        QVERIFY2(
+            used * 10 < perSecond,
+            qPrintable(QString("the sound's thread used %1 of %2 ticks of an idle second").arg(used).arg(perSecond)));
     }
 
     // A roll whose file cannot be played leaves the sound playing alone.
