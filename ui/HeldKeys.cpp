@@ -60,8 +60,10 @@ bool Acts(const QKeyEvent& key)
 }
 
 // The key by its place on the keyboard, so that a Shift pressed or let go
-// while it is held does not make its release another key's. Events made in
-// code have no scan code: they go by the key.
+// while it is held does not make its release another key's (1 goes down and
+// "!" comes up): its X key code, which every key event from the server
+// carries, the accessibility bridge's copies too (measured on Qt 6.4). Events
+// made in code have none: they go by the key.
 quint64 KeyId(const QKeyEvent& key)
 {
     return key.nativeScanCode() ? key.nativeScanCode() : (quint64(1) << 32) | quint32(key.key());
