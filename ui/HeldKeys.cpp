@@ -104,8 +104,9 @@ void HeldKeys::watch(QWindow* window)
 
 // The keymap comes with each FocusIn to a window that asks for it. Qt does
 // not ask, and leaves the request alone once it has made its window (no
-// FocusIn came without it in the whole suite): asked for before the window
-// is mapped, it is there before the window can have the keyboard.
+// FocusIn came without it in the held-key and X window tests, on 6.4 and
+// 6.8): asked for before the window is mapped, it is there before the window
+// can have the keyboard.
 void HeldKeys::askForKeymap(QWindow* window) const
 {
     if (!x11_)
