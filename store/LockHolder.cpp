@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -131,7 +132,9 @@ Scan scanOpenFiles(dev_t device, ino_t inode, const std::stop_token& stop, std::
 Found readLockList(dev_t device, ino_t inode, const std::stop_token& stop, std::atomic<long>& linesRead)
 {
     Found found;
-    const int list = open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that whatever stands at its place (a pipe a sandbox
+    // put there) cannot keep the search from its stop for longer than a poll.
+    const int list = open("/proc/locks", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (list < 0) {
         found.unreadable = SystemReason(errno);
         return found;
@@ -144,6 +147,11 @@ Found readLockList(dev_t device, ino_t inode, const std::stop_token& stop, std::
         const ssize_t got = read(list, block.data(), block.size());
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0 && errno == EAGAIN) {
+            pollfd ready{list, POLLIN, 0};
+            poll(&ready, 1, 50);
+            continue;
+        }
         if (got < 0)
             found.unreadable = SystemReason(errno);
         if (got <= 0)

@@ -60,23 +60,24 @@ pid_t HoldLock(const std::string& lock)
     return locked ? pid : -1;
 }
 
-// Writes other programs' locks into the FIFO, one a millisecond, until told
-// to end or for ten times the wait; then the holder's own line, and the end.
+// Writes other programs' locks into the FIFO, one a millisecond (or, silent,
+// none at all), until told to end or for ten times the wait; then the
+// holder's own line, and the end.
 class SlowLockList {
 public:
-    SlowLockList(const std::string& fifo, pid_t holder, const struct stat& lock)
+    SlowLockList(const std::string& fifo, pid_t holder, const struct stat& lock, bool silent)
     {
         // Open for reading too, so that neither the open nor a write waits for a reader.
         fd_ = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         char last[128];
         std::snprintf(last, sizeof last, "9999999: FLOCK  ADVISORY  WRITE %d %02x:%02x:%llu 0 EOF\n", int(holder),
                       major(lock.st_dev), minor(lock.st_dev), static_cast<unsigned long long>(lock.st_ino));
-        writer_ = std::thread([this, holderLine = std::string(last)] {
+        writer_ = std::thread([this, silent, holderLine = std::string(last)] {
             const auto limit = std::chrono::steady_clock::now() + 10 * LongestWait;
             for (long n = 1; !told_ && std::chrono::steady_clock::now() < limit; ++n) {
                 const std::string line = std::to_string(n) +
                                          ": FLOCK  ADVISORY  WRITE 1 00:00:" + std::to_string(1000000 + n) + " 0 EOF\n";
-                if (::write(fd_, line.data(), line.size()) < 0 && errno != EAGAIN)
+                if (!silent && ::write(fd_, line.data(), line.size()) < 0 && errno != EAGAIN)
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -133,11 +134,14 @@ TEST_F(LongLockListTest, TheWaitEndsOnTimeWhileTheListIsStillBeingRead)
     struct Case {
         const char* what;
         bool wholeProc; // a /proc of the FIFO alone: no process's open files to look through
+        bool silent;
         const char* said;
     };
+    const char* unnamed = "could not name in time (it was still reading the kernel's list";
     const Case cases[] = {
-        {"the holder's open files in sight", false, "another window of the game is still saving"},
-        {"only the kernel's list could tell", true, "could not name in time (it was still reading the kernel's list"},
+        {"the holder's open files in sight", false, false, "another window of the game is still saving"},
+        {"only the kernel's list could tell", true, false, unnamed},
+        {"a list that never says a word", true, true, unnamed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +164,7 @@ TEST_F(LongLockListTest, TheWaitEndsOnTimeWhileTheListIsStillBeingRead)
             mounted = "/proc/locks";
             ASSERT_EQ(mount(fifo.c_str(), "/proc/locks", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
         }
-        SlowLockList list(c.wholeProc ? "/proc/locks" : fifo, holder, locked);
+        SlowLockList list(c.wholeProc ? "/proc/locks" : fifo, holder, locked, c.silent);
         ASSERT_TRUE(list.Opened());
 
         const HighScoreSave saved = store.SaveIfHigher("Ann", 400);
