@@ -63,8 +63,8 @@ struct Scan {
 };
 
 // The processes' open files. The holder is the process the kernel names in
-// the lock's line, or, when it numbers none there (the locker is gone, or in
-// another process namespace), the process found holding it.
+// the lock's line, or, when that one is gone (a child kept the lock it took)
+// or numbered in another process namespace, the process found holding it.
 Scan scanOpenFiles(dev_t device, ino_t inode, const std::stop_token& stop, std::atomic<long>& seen)
 {
     Scan scan;
@@ -116,7 +116,8 @@ Scan scanOpenFiles(dev_t device, ino_t inode, const std::stop_token& stop, std::
                 file.stx_ino != inode || makedev(file.stx_dev_major, file.stx_dev_minor) != device)
                 continue;
             if (const std::optional<long> listed = flockThrough(pid, fd->d_name)) {
-                scan.holder = pid_t(*listed > 0 ? *listed : candidate.pid);
+                const bool lockerLives = *listed > 0 && access(("/proc/" + std::to_string(*listed)).c_str(), F_OK) == 0;
+                scan.holder = pid_t(lockerLives ? *listed : candidate.pid);
                 break;
             }
         }
