@@ -108,7 +108,10 @@ Scan scanOpenFiles(dev_t device, ino_t inode, const std::stop_token& stop, std::
             close(folder);
             continue;
         }
+        long looked = 0;
         while (const dirent* fd = readdir(fds)) {
+            if (++looked % 1024 == 0 && stop.stop_requested())
+                break;
             // Only the file's identity, from what the kernel has at hand: a file
             // on a network disk that no longer answers is not asked.
             struct statx file{};
