@@ -25,6 +25,10 @@ void tellRecordUnreadable(Dialogs& dialogs, const std::string& why, double point
 }
 } // namespace
 
+// Read through its text like the record of the game's start, which the
+// window shows.
+bool RecordStands(const HighScoreRecord& kept, double score) { return LenientNumber(NumberText(kept.Score)) >= score; }
+
 std::optional<std::string> Form1::HighScorePath() const { return platform_.store.Path(); }
 
 void Form1::LoadAndShowHighScore()
@@ -53,13 +57,12 @@ void Form1::NewHighScore()
     double score = LenientNumber(lblTotalScore.Caption);
     // The score beat the record of this game's start; it must beat the one
     // on disk now too, which another window may have saved meanwhile.
-    // Read through its text like the record of the game's start.
     HighScoreRecord onDisk = platform_.store.Load();
     if (onDisk.Unreadable) {
         tellRecordUnreadable(platform_.dialogs, *onDisk.Unreadable, score);
         return;
     }
-    if (LenientNumber(NumberText(onDisk.Score)) >= score) {
+    if (RecordStands(onDisk, score)) {
         tellRecordKept(platform_.dialogs, onDisk, score);
         return;
     }

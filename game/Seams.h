@@ -86,6 +86,11 @@ struct HighScoreRecord {
     bool operator==(const HighScoreRecord&) const = default;
 };
 
+// Whether a kept record stays against a new score: it does unless the score
+// beats it, so a tie keeps it. The game asks before it asks the new record's
+// name, and the keeper again just before it writes.
+bool RecordStands(const HighScoreRecord& kept, double score);
+
 // What became of a new record. Another window, or a hand edit, may have put a
 // record at least as high on disk while the name was asked: that one stays.
 struct HighScoreSave {

@@ -82,7 +82,7 @@ HighScoreSave RecordFilesUnderLock::SaveIfHigher(const std::string& name, double
     HighScoreRecord onDisk = Load();
     if (onDisk.Unreadable)
         return HighScoreSave::Failed(*onDisk.Unreadable);
-    if (onDisk.Score >= score)
+    if (RecordStands(onDisk, score))
         return HighScoreSave::Superseded(onDisk);
     if (auto failure = file_.Save(record, name, score))
         return HighScoreSave::Failed(*failure);

@@ -1,11 +1,13 @@
 #include "RecordLock.h"
 
+#include "LockHolder.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,41 +38,20 @@ std::string programOf(const std::string& process)
     return name;
 }
 
-// The process that holds the kernel's flock on the file, as the kernel lists
-// it in /proc/locks (fcntl's F_GETLK tells of fcntl locks only, and no
-// library reads this list); nothing when it cannot be seen there (a holder
-// in another process namespace, listed as process 0). Without the list (no
-// /proc) unreadable gets the system's reason.
-std::optional<pid_t> flockHolder(const struct stat& file, std::optional<std::string>& unreadable)
-{
-    errno = 0;
-    std::ifstream locks("/proc/locks");
-    if (!locks.is_open())
-        unreadable = errno ? SystemReason(errno) : "it could not be opened";
-    for (std::string line; std::getline(locks, line);) {
-        // "1: FLOCK  ADVISORY  WRITE 2283 00:1f:12345 0 EOF"; a waiter's line has "->" after the number.
-        std::istringstream words(line);
-        std::string number, type, advisory, access, device;
-        long pid = 0;
-        if (!(words >> number >> type >> advisory >> access >> pid >> device) || type != "FLOCK")
-            continue;
-        unsigned high = 0, low = 0;
-        unsigned long long inode = 0;
-        if (std::sscanf(device.c_str(), "%x:%x:%llu", &high, &low, &inode) == 3 && pid > 0 &&
-            high == major(file.st_dev) && low == minor(file.st_dev) && inode == file.st_ino)
-            return pid_t(pid);
-    }
-    return std::nullopt;
-}
-
 // Who holds the lock, as far as this system lets the game know.
-std::string whoHolds(const std::string& path, const std::string& waited)
+// The search's answer is taken as it stands: the wait never waits for it.
+std::string whoHolds(const std::string& path, const std::string& waited, LockHolderSearch* search)
 {
     struct stat file{};
     if (lstat(path.c_str(), &file) != 0)
         return "the lock " + path + " was held by another process all the " + waited;
-    std::optional<std::string> unlisted;
-    const std::optional<pid_t> holder = flockHolder(file, unlisted);
+    const std::optional<LockHolderSearch::Found> found = search ? search->Answer() : std::nullopt;
+    if (!found)
+        return "the lock " + path + " is held by another process, which the game could not name in time (" +
+               (search ? search->Progress() : std::string("the search for it could not be started")) +
+               "): it stayed held all the " + waited;
+    const std::optional<pid_t> holder = found->holder;
+    const std::optional<std::string>& unlisted = found->unreadable;
     struct stat process{};
     if (holder && stat(("/proc/" + std::to_string(*holder)).c_str(), &process) == 0) {
         const std::string pid = std::to_string(*holder), program = programOf(pid);
@@ -161,6 +142,10 @@ std::optional<std::string> RecordLock::Acquire(const Pause& pause)
     if (fd_ >= 0)
         return std::nullopt;
     const auto start = std::chrono::steady_clock::now();
+    // Who holds the lock is looked for from the first busy try on, beside
+    // the wait, so that a long search has the whole wait and delays nothing.
+    std::optional<LockHolderSearch> search;
+    bool searchTried = false;
     // Every try that does not lock is followed by a pause, so no path through
     // here spins, and the whole wait ends at the limit.
     for (;;) {
@@ -170,11 +155,21 @@ std::optional<std::string> RecordLock::Acquire(const Pause& pause)
             return std::nullopt;
         if (result == Try::Failed)
             return "the lock " + path_ + " could not be taken: " + why;
+        if (result == Try::Busy && !searchTried) {
+            searchTried = true;
+            struct stat file{};
+            try {
+                if (lstat(path_.c_str(), &file) == 0)
+                    search.emplace(file.st_dev, file.st_ino);
+            } catch (const std::system_error&) {
+                // No thread to be had: the holder goes unnamed.
+            }
+        }
         if (std::chrono::steady_clock::now() - start >= longestWait_) {
             const std::string waited = std::to_string(
                                            std::chrono::duration_cast<std::chrono::seconds>(longestWait_).count()) +
                                        " seconds this save waited";
-            return result == Try::Busy ? whoHolds(path_, waited)
+            return result == Try::Busy ? whoHolds(path_, waited, search ? &*search : nullptr)
                                        : "the lock " + path_ + " kept being replaced by another program";
         }
         if (pause)

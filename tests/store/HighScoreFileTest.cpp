@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -394,6 +395,45 @@ TEST_F(HighScoreFileTest, AChmodTheFileSystemRefusesIsNoReasonToFailTheSave)
             EXPECT_EQ(contents(), "\"Bob\",300\r\n");
         } else {
             EXPECT_EQ(reason, std::nullopt) << *reason;
+            EXPECT_EQ(contents(), "\"Ann\",400\r\n");
+        }
+        EXPECT_EQ(entries(), QStringList{"HighScore.txt"});
+    }
+}
+
+// Where the unnamed new file cannot be had, the save makes a named one and
+// leaves nothing beside the record: a file system without it says
+// EOPNOTSUPP, a kernel before 3.11 takes O_TMPFILE for a directory opened to
+// write (EISDIR), a few file systems say EINVAL. A refusal any file would
+// get fails the save with its reason.
+TEST_F(HighScoreFileTest, WithoutAnUnnamedNewFileTheSaveMakesANamedOne)
+{
+    struct Case {
+        int error;
+        const char* reason; // nullptr: saved
+    };
+    const Case cases[] = {{EOPNOTSUPP, nullptr}, {EISDIR, nullptr}, {EINVAL, nullptr}, {EACCES, "Permission denied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        write("\"Bob\",300\r\n");
+        SystemCalls calls = SystemCalls::Real();
+        int unnamed = 0, named = 0;
+        calls.open = [&](const char* file, int flags, mode_t mode) {
+            if ((flags & O_TMPFILE) == O_TMPFILE)
+                return ++unnamed, errno = c.error, -1;
+            named += (flags & O_CREAT) != 0;
+            return ::open(file, flags, mode);
+        };
+        std::optional<std::string> reason = HighScoreFile(calls).Save(path(), "Ann", 400);
+        EXPECT_EQ(unnamed, 1);
+        if (c.reason) {
+            ASSERT_TRUE(reason) << "reported as saved";
+            EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
+            EXPECT_EQ(named, 0) << "a named file was tried where no new file may be made";
+            EXPECT_EQ(contents(), "\"Bob\",300\r\n");
+        } else {
+            EXPECT_EQ(reason, std::nullopt) << *reason;
+            EXPECT_EQ(named, 1);
             EXPECT_EQ(contents(), "\"Ann\",400\r\n");
         }
         EXPECT_EQ(entries(), QStringList{"HighScore.txt"});

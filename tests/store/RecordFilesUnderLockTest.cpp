@@ -405,6 +405,51 @@ TEST_F(RecordFilesUnderLockTest, ALiveHolderIsWaitedForAndAStuckOneEndsTheWaitAt
     }
 }
 
+// The kernel's lists number a flock by the process that took it; when that
+// one has ended and a child of its keeps the lock, the child is named.
+TEST_F(RecordFilesUnderLockTest, ALockKeptByTheChildOfItsEndedTakerNamesTheChild)
+{
+    put(at("HighScore.txt"), "\"Bob\",300\r\n");
+    const std::string lock = *RecordFilesUnderLock(here()).LockPath();
+    int told[2], go[2];
+    ASSERT_EQ(pipe(told), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t taker = fork();
+    if (taker == 0) {
+        close(told[0]);
+        close(go[1]);
+        const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            _exit(1);
+        if (fork() == 0) {
+            alarm(60); // never outlives a test that lost it
+            const pid_t self = getpid();
+            char byte = 0;
+            _exit(write(told[1], &self, sizeof self) == sizeof self && read(go[0], &byte, 1) >= 0 ? 0 : 1);
+        }
+        _exit(0);
+    }
+    close(told[1]);
+    close(go[0]);
+    pid_t keeper = -1;
+    const bool kept = read(told[0], &keeper, sizeof keeper) == sizeof keeper;
+    close(told[0]);
+    waitpid(taker, nullptr, 0);
+
+    HighScoreSave saved = kept ? RecordFilesUnderLock(
+                                     here(), HighScoreFile(), [](int millis) { usleep(useconds_t(millis) * 1000); },
+                                     std::chrono::milliseconds(500))
+                                     .SaveIfHigher("Ann", 400)
+                               : HighScoreSave::Failed("not tried");
+    close(go[1]); // the keeper ends
+    for (int i = 0; i < 500 && !LockIsFree(lock); ++i)
+        usleep(10000);
+    ASSERT_TRUE(kept) << "the taker's child did not keep the lock";
+    ASSERT_EQ(saved.outcome, HighScoreSave::Outcome::Failed);
+    EXPECT_NE(saved.reason.find("held by process " + std::to_string(keeper) + " ("), std::string::npos) << saved.reason;
+    EXPECT_TRUE(LockIsFree(lock));
+}
+
 // A save that fails while the store holds the lock: failed, with the
 // system's reason, the old record whole, and the lock free for the next save.
 TEST_F(RecordFilesUnderLockTest, ASaveThatFailsUnderTheLockLetsGoOfIt)

@@ -2,6 +2,7 @@
 // chroot that mounts none: each test hides it under an empty folder in a
 // mount namespace of its own (as root, or in a user namespace of its own).
 #include "LockIsFree.h"
+#include "PrivateMounts.h"
 #include "RecordFilesUnderLock.h"
 
 #include <QDir>
@@ -12,11 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -24,28 +23,13 @@
 
 namespace {
 
-// Writes one line into a file of /proc/self; false if it cannot.
-bool tell(const std::string& file, const std::string& line)
-{
-    std::ofstream out("/proc/self/" + file);
-    return bool(out << line << std::flush);
-}
-
 class WithoutProcTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        if (geteuid() == 0) {
-            if (unshare(CLONE_NEWNS) != 0)
-                GTEST_SKIP() << "SKIPPED: no mount namespace to hide /proc in: " << std::strerror(errno);
-        } else {
-            // The same ids inside as outside, so that the files stay the player's.
-            const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
-            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !tell("setgroups", "deny") ||
-                !tell("uid_map", uid + " " + uid + " 1") || !tell("gid_map", gid + " " + gid + " 1"))
-                GTEST_SKIP() << "SKIPPED: no user and mount namespace to hide /proc in: " << std::strerror(errno);
-        }
+        if (const std::optional<std::string> why = EnterPrivateMounts())
+            GTEST_SKIP() << "SKIPPED: nowhere to hide /proc in: " << *why;
         ASSERT_EQ(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
         ASSERT_EQ(mount("none", "/proc", "tmpfs", 0, nullptr), 0) << std::strerror(errno);
         hidden = true;
