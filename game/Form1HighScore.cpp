@@ -26,7 +26,8 @@ void tellRecordUnreadable(Dialogs& dialogs, const std::string& why, double point
 } // namespace
 
 // Read through its text like the record of the game's start, which the
-// window shows.
+// window shows: a kept score with no plain number form (infinite, or not a
+// number) reads as 0 and so never blocks a new record.
 bool RecordStands(const HighScoreRecord& kept, double score) { return LenientNumber(NumberText(kept.Score)) >= score; }
 
 std::optional<std::string> Form1::HighScorePath() const { return platform_.store.Path(); }

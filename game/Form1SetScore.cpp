@@ -105,11 +105,9 @@ void Form1::EndGame()
     Happened(GameEvent::GameEnded);
     platform_.dialogs.MsgBox("Game over, you have " + lblTotalScore.Caption + " points!", MsgBoxStyle::OkOnly,
                              std::nullopt);
-    // The record loaded when this game started; an equal score keeps it.
-    // HighScore is compared through its text, as every cell is: a stored
-    // score with no plain number form (infinite, or not a number) reads as 0
-    // and so never blocks a new record.
-    if (LenientNumber(NumberText(HighScore)) < LenientNumber(lblTotalScore.Caption))
+    // Against the record loaded when this game started (an equal score keeps
+    // it); the keeper asks the same again of the file under its lock.
+    if (!RecordStands({HighName, HighScore}, LenientNumber(lblTotalScore.Caption)))
         NewHighScore();
     int answer = platform_.dialogs.MsgBox("Would you like to play again?", MsgBoxStyle::YesNoQuestion, "Pentaro");
     if (answer == AnswerYes)
