@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,12 +95,14 @@ QList<SinkInput> SinkInputs()
     QList<SinkInput> inputs;
     std::optional<SinkInput> input;
     const QString ours = QString("application.process.id = \"%1\"").arg(getpid());
+    // The heading's line that gives the stream's format: "Sample ...: s16le 1ch 22050Hz".
+    static const QRegularExpression SampleFormat("^Sample \\w+: (\\S+ \\d+ch \\d+Hz)$");
     for (const QString& raw : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n')) {
         const QString line = raw.trimmed();
         if (line.startsWith("Sink Input #"))
             input = SinkInput{line.mid(12).toInt(), {}};
-        else if (input && line.startsWith("Sample Specification: "))
-            input->format = line.mid(22);
+        else if (const auto format = SampleFormat.match(line); input && format.hasMatch())
+            input->format = format.captured(1);
         else if (input && line == ours)
             inputs.push_back(*std::exchange(input, std::nullopt));
     }
