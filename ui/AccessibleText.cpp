@@ -86,13 +86,6 @@ QString TurnNews(const TurnChanges& changes, const Form1& form)
     return news.join(". ");
 }
 
-QString RollDescription(const Form1& form, const QString& news)
-{
-    if (RolledThisTurn(form))
-        return DiceText(form);
-    return news.isEmpty() ? TotalsText(form) : TotalsText(form) + ". " + news;
-}
-
 QString FaceDescription(const Form1& form, int k)
 {
     const int face = form.picDice(k).Picture;

@@ -6,6 +6,7 @@
 #include "Layout.h"
 #include "OwnTitleBar.h"
 #include "Scoring.h"
+#include "ShutButton.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -29,7 +30,7 @@ constexpr Qt::WindowFlags FixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt
 
 QPushButton* MakeButton(const ElementRow& e, QWidget* parent)
 {
-    auto* b = new QPushButton(e.caption, parent);
+    auto* b = new ShutButton(e.caption, parent);
     b->setCheckable(e.kind == ElementKind::Toggle);
     // No button answers Enter on behalf of the window.
     b->setAutoDefault(false);
@@ -111,10 +112,6 @@ MainWindow::MainWindow(const Form1& form, QWidget* parent) : QMainWindow(parent,
     setCentralWidget(client);
     buildElements(client);
     findWidgets();
-    quiet_ = new QWidget(client);
-    quiet_->setObjectName("quietFocus");
-    quiet_->setFocusPolicy(Qt::NoFocus); // reached only by setFocus(), never by Tab or a click
-    quiet_->setGeometry(0, 0, 0, 0);
     buildMenus();
     if (WantsOwnTitleBar())
         AddOwnTitleBar(this);

@@ -6,7 +6,7 @@ from collections import Counter
 
 import driver
 from driver import check
-from pyatspi import ROLE_CHECK_BOX, ROLE_FILLER, ROLE_PUSH_BUTTON
+from pyatspi import ROLE_CHECK_BOX, ROLE_PUSH_BUTTON
 
 CATEGORIES = ["1's", "2's", "3's", "4's", "5's", "6's", "3 of a kind", "4 of a kind", "Full house",
               "Small Straight", "Large Straight", "Pentaro", "Chance"]
@@ -49,25 +49,26 @@ def check_dice_said(game, dice, committed):
         check(said.endswith(expected), f"{caption} says {said!r} for {dice}; expected {expected!r}")
 
 
-def quiet_then(trail, role, name):
-    """During a roll the focus rests on the nameless holder only, then lands."""
-    check(trail, "the focus never moved")
-    *during, last = trail
-    for r, n in during:
-        check(r == ROLE_FILLER and n == "", f"{r} {n!r} took the focus on the way (whole trail {trail})")
-    check(last == (role, name), f"the focus ended on {last}, not on {role} {name!r} (trail {trail})")
+def roll(game, dice, lands_on=None, extra_keys=()):
+    """R: the focus stays where it is, and the dice are told; after the last roll Roll
+    shuts and the focus lands on lands_on (role, name), which says them itself."""
+    start, before = len(game.news), game.focused()
 
-
-def roll(game, dice, lands_on=(ROLE_PUSH_BUTTON, None), extra_keys=()):
-    role, name = lands_on
     def settled():
-        focused = game.focused()
-        return (game.roll_button().description == dice_text(dice) or game.roll_button().name == "Score") and \
-            focused is not None and focused.getRole() == role and (name is None or focused.name == name)
+        if lands_on:
+            focused = game.focused()
+            return focused is not None and (focused.getRole(), focused.name) == lands_on
+        return len(game.news) > start
+
     trail = game.keys_then_settle("r", *extra_keys, until=settled, what=f"the roll of {dice}")
-    landed = game.focused()
-    quiet_then(trail, landed.getRole(), landed.name)
-    return landed
+    if lands_on:
+        check(trail == [lands_on], f"the last roll moved the focus by {trail}, not straight to {lands_on}")
+        check(game.told_since(start) == [], f"the last roll told {game.told_since(start)}")
+    else:
+        check(trail == [], f"a roll moved the focus: {trail}")
+        check(game.focused() == before, "the focus left where the player put it")
+        check(game.told_since(start) == [dice_text(dice)], f"the roll of {dice} told {game.told_since(start)}")
+    return game.focused()
 
 
 def test(executable):
@@ -79,8 +80,7 @@ def test(executable):
 
 
 def play(game):
-    rollb = game.roll_button()
-    check(rollb.description == "Upper 0, Lower 0, Grand Total 0", f"Roll says {rollb.description!r} at the start")
+    check(game.cell("Grand Total").name == "Grand Total, 0", game.cell("Grand Total").name)
 
     # Before the first roll the hold keys and S find their elements disabled.
     before = game.focused()
@@ -91,8 +91,8 @@ def play(game):
     check(game.focused() == before, "a key on a disabled element moved the focus")
 
     # R rolls from wherever the focus is; the 2 pressed at once arrives during the roll and is dropped.
-    landed = roll(game, [2, 2, 1, 2, 3], extra_keys=("2",))
-    check(landed.name == "Roll [2]", f"the roll ended on {landed.name!r}")
+    roll(game, [2, 2, 1, 2, 3], extra_keys=("2",))
+    check(game.roll_button().name == "Roll [2]", game.roll_button().name)
     check(not game.control("Hold die 2").getState().contains(driver.pyatspi.STATE_CHECKED),
           "the 2 pressed during the roll held die 2")
     check_dice_said(game, [2, 2, 1, 2, 3], {})
@@ -104,25 +104,31 @@ def play(game):
     roll(game, [2, 2, 2, 2, 6])
     check_dice_said(game, [2, 2, 2, 2, 6], {})
 
-    # Shift+Tab from Roll reaches Chance over the die boxes; Space chooses it.
+    # Shift+Tab from Roll reaches Chance over the die boxes; Space chooses it, and its score is told.
+    game.roll_button().queryComponent().grabFocus()
+    driver.wait_until("Roll focused", lambda: game.focused() is not None and game.focused().name == "Roll [1]")
     game.keys_then_settle(*["shift+Tab"] * 6, until=lambda: game.focused().name == "Chance", what="Chance")
-    game.keys_then_settle("space", until=lambda: game.cell("Chance score").name == "Chance score, 14",
-                          what="Chance tentative")
+    start = len(game.news)
+    game.keys_then_settle("space", until=lambda: game.told_since(start), what="Chance tentative")
+    check(game.told_since(start) == ["tentative 14"], f"Space on Chance told {game.told_since(start)}")
     check(game.control("Chance").description == "tentative 14", game.control("Chance").description)
+    check(game.cell("Chance score").name == "Chance score, 14", game.cell("Chance score").name)
     # Choosing 2's instead withdraws Chance (through the toggle action, as an assistive tool would).
     twos = game.control("2's", ROLE_CHECK_BOX)
+    start = len(game.news)
     twos.queryAction().doAction(0)
     driver.wait_until("2's tentative", lambda: game.control("2's").description == "tentative 8")
+    driver.wait_until("2's told", lambda: game.told_since(start))
+    check(game.told_since(start) == ["tentative 8"], f"2's chosen by its action told {game.told_since(start)}")
     check(game.control("Chance").description == "would score 14", game.control("Chance").description)
     check(game.cell("Chance score").name == "Chance score", game.cell("Chance score").name)
     check(game.cell("2's score").name == "2's score, 8", game.cell("2's score").name)
 
-    # S commits; the focus goes to Roll, which says the totals.
-    trail = game.keys_then_settle("s", until=lambda: game.focused() is not None and
-                                  game.focused().name == "Roll [3]", what="Roll after Set Score")
-    quiet_then(trail, ROLE_PUSH_BUTTON, "Roll [3]")
-    totals = game.roll_button().description
-    check(totals == "Upper 8, Lower 0, Grand Total 8", f"Roll says {totals!r} after Set Score")
+    # S commits: the chosen row shuts, so the focus goes straight to Roll, and the totals are told.
+    start = len(game.news)
+    trail = game.keys_then_settle("s", until=lambda: game.told_since(start), what="the totals after Set Score")
+    check(trail == [(ROLE_PUSH_BUTTON, "Roll [3]")], f"Set Score moved the focus by {trail}")
+    check(game.told_since(start) == ["Upper 8, Lower 0, Grand Total 8"], f"Set Score told {game.told_since(start)}")
     for cell, name in (("2's score", "2's score, 8"), ("Upper Sub Total", "Upper Sub Total, 8"),
                        ("Grand Total", "Grand Total, 8"), ("Lower Total", "Lower Total, 0")):
         check(game.cell(cell).name == name, f"cell {game.cell(cell).name!r}, expected {name!r}")
@@ -134,6 +140,7 @@ def play(game):
     roll(game, [6, 3, 3, 6, 6])
     check_dice_said(game, [6, 3, 3, 6, 6], {1: 8})
     landed = roll(game, [1, 1, 1, 1, 1], lands_on=(ROLE_CHECK_BOX, "1's"))
+    driver.pump(0.3)
     check(landed.description == "Dice: 1, 1, 1, 1, 1; would score 5", f"1's says {landed.description!r}")
     check(game.roll_button().name == "Score", game.roll_button().name)
     # Roll is shut now: R does nothing, and the focus stays.

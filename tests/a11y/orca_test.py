@@ -201,12 +201,17 @@ BONUS_TURN = ("Bonus turn: every row is scored, only Bonus Pentaro is left. A fi
               "Set Score without one ends the game")
 
 
-def toggled(name, state, says):
-    """What a row or the bonus pressed by Space says. Where the game's toolkit tells a
-    screen reader the focused control's new description (Qt 6.8 on), the focus stays:
-    the state alone, then the news. Elsewhere the focus goes away and comes back, and
-    the control is heard again whole."""
-    return lambda in_place: [f"{state}." if in_place else f"{name} {CHECK_BOX} {state}.", says + "."]
+def told(news):
+    """News the game tells as it happens, the focus not moving: an announcement where its
+    toolkit has them (Qt 6.8 on), else a notification, which Orca names first."""
+    return lambda announced: news + "." if announced else f"notification {news}."
+
+
+def toggled(state, says):
+    """What a row or the bonus pressed by Space says: its new state, then the news. Where
+    the toolkit sends a changed description's text (Qt 6.8 on), the focused control's
+    new description is that news."""
+    return [f"{state}.", told(says)]
 
 
 class Script:
@@ -229,8 +234,7 @@ class Script:
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
         if self.rolls_left:
-            self.step(f"R to {self.dice}", "r",
-                      [f"Roll [{self.rolls_left}] {PUSH_BUTTON}.", dice_text(self.dice) + "."])
+            self.step(f"R to {self.dice}", "r", [told(dice_text(self.dice))])
 
     def third_roll_on(self, faces, name, says):
         """The third R: the focus lands on a choice, which says the dice first."""
@@ -251,16 +255,17 @@ class Script:
 
     def choose(self, name, says):
         """Space: the choice's state, then what it now holds."""
-        self.step(f"Space on {name}", "space", toggled(name, "checked", says))
+        self.step(f"Space on {name}", "space", toggled("checked", says))
 
     def withdraw(self, name, says):
-        self.step(f"Space again on {name}", "space", toggled(name, "not checked", says))
+        self.step(f"Space again on {name}", "space", toggled("not checked", says))
 
     def set_score(self, upper, lower, news=()):
         self.held.clear()
         self.rolls_left = 3
         said = ". ".join([f"Upper {upper}, Lower {lower}, Grand Total {upper + lower}", *news])
-        self.step("S", "s", [f"Roll [3] {PUSH_BUTTON}.", said + "."])
+        # The chosen row shuts: the focus goes to Roll, and the totals are told.
+        self.step("S", "s", [f"Roll [3] {PUSH_BUTTON}.", told(said)])
 
 
 def whole_game():
@@ -335,7 +340,7 @@ def whole_game():
                     "no five of a kind: adds nothing, and Set Score then uses the bonus up and ends the game")
     g.choose("Bonus Pentaro", "tentative, adds nothing: Set Score uses the bonus up and ends the game")
     # Game over (the boxes answer at once), and the next game starts on Roll.
-    g.step("S, the game's last", "s", [f"Roll [3] {PUSH_BUTTON}.", "Upper 0, Lower 0, Grand Total 0."])
+    g.step("S, the game's last", "s", [f"Roll [3] {PUSH_BUTTON}.", told("Upper 0, Lower 0, Grand Total 0")])
     return g
 
 
@@ -373,8 +378,7 @@ def test(executable):
         expect("the window took the keyboard", WINDOW_SHOWN)
         for n in range(1, games + 1):
             for label, key, wanted in script.steps:
-                if callable(wanted):
-                    wanted = wanted(game.qt_version >= (6, 8))
+                wanted = [w(game.qt_version >= (6, 8)) if callable(w) else w for w in wanted]
                 # Orca says the news first and takes up the rest of what the
                 # window sent after it; the next key waits until it has.
                 driver.wait_until("Orca to take up every event of the last key", orca.caught_up, timeout=20)

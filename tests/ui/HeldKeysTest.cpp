@@ -134,7 +134,6 @@ void HeldKeysTest::aHeldKeyActsOnce()
             t.w("cmdRoll")->setFocus();
         if (press == Try)
             toggle->setFocus();
-        QTRY_VERIFY(!t.window.landingPending());
     };
     ready(false);
 

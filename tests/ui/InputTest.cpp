@@ -410,7 +410,6 @@ void InputTest::aHeldKeySentAsPressesActsOnce()
     const auto ready = [&] {
         if (onRoll)
             Button(t, "cmdRoll")->setFocus();
-        QTRY_VERIFY(!t.window.landingPending());
     };
     ready();
     QWindow* window = t.window.windowHandle();

@@ -1,0 +1,58 @@
+#pragma once
+// What the window tells assistive tools, and when: the news of each press as
+// it happens (the dice after a roll, a choice's score, the totals and the
+// turn's news after Set Score), and the description every control carries so
+// that the news can be read again. The rest of the window mirrors the model
+// and keeps the focus where the player put it; this is the one place that
+// knows a screen reader listens, and each rule below says what was measured
+// for it with the real Orca (43 on Qt 6.4, 48 on Qt 6.8).
+
+#include "AccessibleText.h"
+#include "GameEvents.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <vector>
+
+class Form1;
+class MainWindow;
+class QWidget;
+
+class Announcer : public QObject {
+public:
+    Announcer(const Form1& form, MainWindow& window);
+
+    // The model's events since the last refresh, once the widgets show
+    // them. landed: the control the window has just given the focus because
+    // the player's one went away; the screen reader says that one anyway.
+    void tell(const std::vector<GameEvent>& events, const QWidget* landed);
+
+    // The first stop of the Tab round, as the window first shows: it says how
+    // to play by keyboard until the focus first leaves it or the game begins.
+    void greet(QWidget* first);
+
+    // Whether this build tells news by the toolkit's announcement event (else
+    // by showing a control with the Notification role).
+    static bool HasAnnouncements();
+
+private:
+    void describeAll();
+    void describe(QWidget* w, const QString& text);
+    QString choiceDescription(SheetChoice choice) const;
+    QWidget* choiceWidget(SheetChoice choice) const;
+    void flush();
+    void send(const QString& news);
+    void focusMoved(QWidget* old, QWidget* now);
+
+    const Form1& form_;
+    MainWindow& window_;
+    // What the turn now ending brought besides the totals, until the next
+    // turn begins; a new game drops it, so no news crosses from one game to
+    // the next.
+    TurnChanges turnChanges_;
+    QStringList queued_;   // told, waiting for Qt's own events of the press to go out first
+    bool pending_ = false; // a flush is due
+    QWidget* greeter_ = nullptr;
+    QWidget* news_ = nullptr; // the Notification control, where there is no announcement event
+};
