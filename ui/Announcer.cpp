@@ -9,7 +9,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 
 #include <optional>
 
@@ -66,7 +65,7 @@ Announcer::Announcer(const Form1& form, MainWindow& window) : QObject(&window), 
     describeAll();
 }
 
-void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* landed)
+void Announcer::tell(const std::vector<GameEvent>& events)
 {
     if (!events.empty()) // the game has begun: the keys were said
         greeter_ = nullptr;
@@ -74,9 +73,7 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* landed
     std::optional<SheetChoice> tried, withdrawn;
     for (const GameEvent& event : events) {
         switch (event.kind) {
-        // After the last roll the focus lands on a choice, whose description
-        // begins with the dice: said once, as the focus arrives.
-        case GameEvent::RollEnded: news = landed ? QString() : DiceText(form_); break;
+        case GameEvent::RollEnded: news = DiceText(form_); break;
         case GameEvent::RowTried: tried = RowChoice(event.row); break;
         case GameEvent::RowWithdrawn: withdrawn = RowChoice(event.row); break;
         case GameEvent::BonusTried: tried = BonusChoice; break;
@@ -96,43 +93,25 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* landed
         case GameEvent::GameEnded: break;
         }
     }
-    // A press on the sheet: the choice it leaves down, or the one it let up.
-    // Qt 6.8 sends a changed description's text with its event, and Orca 48
-    // speaks it at once for the focused control: announced as well, it would
-    // be heard twice.
+    // Nothing is told while the dice move; and the game's start, before the
+    // window shows, is no news: the window appearing says it, and the first
+    // stop of its Tab round.
+    if (form_.Rolling() || !window_.isVisible())
+        return;
     if (!news && (tried || withdrawn)) {
+        // A press on the sheet: the choice it leaves down, or the one it let
+        // up. Qt 6.8 sends a changed description's text with its event, and
+        // Orca 48 speaks it at once for the focused control: announced as
+        // well, it would be heard twice.
         const SheetChoice chosen = tried ? *tried : *withdrawn;
-        if (!HasAnnouncements() || choiceWidget(chosen) != QApplication::focusWidget())
+        QWidget* w = choiceWidget(chosen);
+        if (HasAnnouncements() && w == QApplication::focusWidget())
+            describe(w, choiceDescription(chosen));
+        else
             news = choiceDescription(chosen);
     }
-    // The game's start, before the window shows, is no news: the window
-    // appearing says it, and the first stop of its Tab round.
-    if (!window_.isVisible())
-        news.reset();
-    // Nothing is described while the dice move: they are told once still.
-    if (form_.Rolling())
-        return;
-    // The focused control and the news wait for the event loop: Qt tells of
-    // a toggle's new state only once its handler has returned, and the state
-    // comes first.
-    if (!pending_) {
-        pending_ = true;
-        QTimer::singleShot(0, this, &Announcer::flush);
-    }
-    describeAll();
-    if (news && !news->isEmpty())
-        queued_ << *news;
-}
-
-// The news first: a changed description of the focused control is said too
-// where the toolkit sends its text (Qt 6.8: "shows 3" on a focused die box),
-// and the news is what the player waits for.
-void Announcer::flush()
-{
-    pending_ = false;
-    for (const QString& news : std::exchange(queued_, {}))
-        send(news);
-    describeAll();
+    if (news)
+        send(*news);
 }
 
 void Announcer::send(const QString& news)
@@ -163,10 +142,6 @@ QWidget* Announcer::choiceWidget(SheetChoice choice) const
 
 void Announcer::describe(QWidget* w, const QString& text)
 {
-    // The focused control's description changes only once its new state has
-    // gone out (flush); every other one at once.
-    if (pending_ && w == QApplication::focusWidget())
-        return;
     Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
 }
 

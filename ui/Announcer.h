@@ -23,10 +23,14 @@ class Announcer : public QObject {
 public:
     Announcer(const Form1& form, MainWindow& window);
 
-    // The model's events since the last refresh, once the widgets show
-    // them. landed: the control the window has just given the focus because
-    // the player's one went away; the screen reader says that one anyway.
-    void tell(const std::vector<GameEvent>& events, const QWidget* landed);
+    // The model's events since the last refresh, told at once, before the
+    // widgets change and before the focus moves: Orca 43 and 48 speak what
+    // they are sent in order, each message whole, so what goes out first is
+    // heard first (measured: the totals told after the focus went to Roll
+    // began to sound 3.5 s after S, behind "Roll [3] push button").
+    void tell(const std::vector<GameEvent>& events);
+    // Every control's description, from the model, once the widgets show it.
+    void describeAll();
 
     // The first stop of the Tab round, as the window first shows: it says how
     // to play by keyboard until the focus first leaves it or the game begins.
@@ -37,11 +41,9 @@ public:
     static bool HasAnnouncements();
 
 private:
-    void describeAll();
     void describe(QWidget* w, const QString& text);
     QString choiceDescription(SheetChoice choice) const;
     QWidget* choiceWidget(SheetChoice choice) const;
-    void flush();
     void send(const QString& news);
     void focusMoved(QWidget* old, QWidget* now);
 

@@ -78,7 +78,7 @@ private:
     void focusFirstInTabOrder();
     bool openInModel(const QWidget* w) const;
     QWidget* landingTarget() const;
-    QWidget* landFocus();
+    void landFocus();
     void copyModel();
     void copyRoll();
     QWidget* choiceWidget(SheetChoice choice) const;

@@ -31,19 +31,18 @@ void MainWindow::setUpFocus()
 void MainWindow::refresh()
 {
     const std::vector<GameEvent> events = form_.TakeEvents();
+    if (announcer_) // not while the window is being built
+        announcer_->tell(events);
     // Before copying: a disabled control that has the focus hands it to the
     // next stop of the Tab round, which a screen reader would announce; and
     // what the copy does to the control the focus leaves (a toggle popping
     // up, Set Score shut) reaches the screen reader after the focus has moved,
     // so it is not said of the control it leaves.
-    QWidget* landed = nullptr;
     if (QWidget* focus = focusWidget(); focus && !form_.Rolling() && !openInModel(focus))
-        landed = landFocus();
+        landFocus();
     copyModel();
-    if (!focusWidget() && isActiveWindow())
-        focusFirstInTabOrder();
-    if (announcer_) // not while the window is being built
-        announcer_->tell(events, landed);
+    if (announcer_ && !form_.Rolling()) // nothing is described while the dice move
+        announcer_->describeAll();
 }
 
 // Whether the model has the element of widget w open to the player.
@@ -75,18 +74,16 @@ QWidget* MainWindow::landingTarget() const
 }
 
 // The target takes the focus as the model has it, before anything else of the
-// window changes. Null when there was nowhere to go.
-QWidget* MainWindow::landFocus()
+// window changes.
+void MainWindow::landFocus()
 {
     QWidget* target = landingTarget();
     if (!target)
-        return nullptr;
+        return;
     if (target == w_.cmdRoll)
         copyRoll();
-    if (!target->isEnabled() || !target->isVisibleTo(this))
-        return nullptr;
-    target->setFocus(Qt::OtherFocusReason);
-    return target;
+    if (target->isEnabled() && target->isVisibleTo(this))
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* MainWindow::choiceWidget(SheetChoice choice) const

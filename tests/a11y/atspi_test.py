@@ -50,24 +50,22 @@ def check_dice_said(game, dice, committed):
 
 
 def roll(game, dice, lands_on=None, extra_keys=()):
-    """R: the focus stays where it is, and the dice are told; after the last roll Roll
-    shuts and the focus lands on lands_on (role, name), which says them itself."""
+    """R: the dice are told, and the focus stays where it is; after the last roll Roll
+    shuts and the focus lands on lands_on (role, name)."""
     start, before = len(game.news), game.focused()
 
     def settled():
-        if lands_on:
-            focused = game.focused()
-            return focused is not None and (focused.getRole(), focused.name) == lands_on
-        return len(game.news) > start
+        focused = game.focused()
+        landed = not lands_on or (focused is not None and (focused.getRole(), focused.name) == lands_on)
+        return landed and len(game.news) > start
 
     trail = game.keys_then_settle("r", *extra_keys, until=settled, what=f"the roll of {dice}")
     if lands_on:
         check(trail == [lands_on], f"the last roll moved the focus by {trail}, not straight to {lands_on}")
-        check(game.told_since(start) == [], f"the last roll told {game.told_since(start)}")
     else:
         check(trail == [], f"a roll moved the focus: {trail}")
         check(game.focused() == before, "the focus left where the player put it")
-        check(game.told_since(start) == [dice_text(dice)], f"the roll of {dice} told {game.told_since(start)}")
+    check(game.told_since(start) == [dice_text(dice)], f"the roll of {dice} told {game.told_since(start)}")
     return game.focused()
 
 
@@ -141,7 +139,7 @@ def play(game):
     check_dice_said(game, [6, 3, 3, 6, 6], {1: 8})
     landed = roll(game, [1, 1, 1, 1, 1], lands_on=(ROLE_CHECK_BOX, "1's"))
     driver.pump(0.3)
-    check(landed.description == "Dice: 1, 1, 1, 1, 1; would score 5", f"1's says {landed.description!r}")
+    check(landed.description == "would score 5", f"1's says {landed.description!r}")
     check(game.roll_button().name == "Score", game.roll_button().name)
     # Roll is shut now: R does nothing, and the focus stays.
     trail = game.keys_then_settle("r")

@@ -208,10 +208,10 @@ def told(news):
 
 
 def toggled(state, says):
-    """What a row or the bonus pressed by Space says: its new state, then the news. Where
+    """What a row or the bonus pressed by Space says: the news, then its new state. Where
     the toolkit sends a changed description's text (Qt 6.8 on), the focused control's
     new description is that news."""
-    return [f"{state}.", told(says)]
+    return [told(says), f"{state}."]
 
 
 class Script:
@@ -237,10 +237,10 @@ class Script:
             self.step(f"R to {self.dice}", "r", [told(dice_text(self.dice))])
 
     def third_roll_on(self, faces, name, says):
-        """The third R: the focus lands on a choice, which says the dice first."""
+        """The third R: the dice are told, then Roll shuts and the focus lands on a choice."""
         self.roll(faces)
         self.step(f"the third R to {self.dice}", "r",
-                  [f"{name} {CHECK_BOX} not checked.", f"{dice_text(self.dice)}; {says}."])
+                  [told(dice_text(self.dice)), f"{name} {CHECK_BOX} not checked.", f"{says}."])
 
     def hold(self, k):
         self.held.add(k)
@@ -264,8 +264,8 @@ class Script:
         self.held.clear()
         self.rolls_left = 3
         said = ". ".join([f"Upper {upper}, Lower {lower}, Grand Total {upper + lower}", *news])
-        # The chosen row shuts: the focus goes to Roll, and the totals are told.
-        self.step("S", "s", [f"Roll [3] {PUSH_BUTTON}.", told(said)])
+        # The totals are told, then the chosen row shuts and the focus goes to Roll.
+        self.step("S", "s", [told(said), f"Roll [3] {PUSH_BUTTON}."])
 
 
 def whole_game():
@@ -340,7 +340,7 @@ def whole_game():
                     "no five of a kind: adds nothing, and Set Score then uses the bonus up and ends the game")
     g.choose("Bonus Pentaro", "tentative, adds nothing: Set Score uses the bonus up and ends the game")
     # Game over (the boxes answer at once), and the next game starts on Roll.
-    g.step("S, the game's last", "s", [f"Roll [3] {PUSH_BUTTON}.", told("Upper 0, Lower 0, Grand Total 0")])
+    g.step("S, the game's last", "s", [told("Upper 0, Lower 0, Grand Total 0"), f"Roll [3] {PUSH_BUTTON}."])
     return g
 
 

@@ -191,10 +191,8 @@ void AccessibilityTest::theThirdRollEndsOnTheFirstOpenChoice()
     }
     QCOMPARE(t.form.RollNumber, std::int16_t(4));
     QCOMPARE(FocusName(), QString("chkScore_1"));
-    // The dice of the first two rolls are told; the landing says the third's.
-    QCOMPARE(told.take(), (QStringList{"Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6"}));
-    QCOMPARE(Description(t.w("chkScore_1")), QString("Dice: 6, 2, 6, 2, 6; would score 4"));
-    // The rows after it say their score alone.
+    QCOMPARE(told.take(), (QStringList{"Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6"}));
+    QCOMPARE(Description(t.w("chkScore_1")), QString("would score 4"));
     QCOMPARE(Description(t.w("chkScore_8")), QString("would score 25"));
 }
 
@@ -481,8 +479,8 @@ void AccessibilityTest::keysDuringARollAreDropped()
     QCOMPARE(told.take(), QStringList{"Dice: 1, 2, 3, 4, 6"});
 }
 
-// The first open row says exactly its score after the first and the second
-// roll; only the third roll, which lands on it, adds the dice.
+// The first open row says exactly its score after each roll, also the third,
+// which lands on it: the dice are told as they stop.
 void AccessibilityTest::theFirstOpenRowSaysItsScoreExactly()
 {
     TestWindow t;
@@ -497,7 +495,7 @@ void AccessibilityTest::theFirstOpenRowSaysItsScoreExactly()
     } rolls[] = {
         {{2, 2, 5, 6, 1}, "would score 4"},
         {{2, 3, 2, 2, 1}, "would score 6"},
-        {{4, 2, 4, 2, 4}, "Dice: 4, 2, 4, 2, 4; would score 4"},
+        {{4, 2, 4, 2, 4}, "would score 4"},
     };
     for (const auto& roll : rolls) {
         t.scriptRoll(roll.dice);
@@ -596,8 +594,7 @@ void AccessibilityTest::sheetKeys()
     QCOMPARE(t.form.StateOf(Row::Ones), RowState::Open);
 }
 
-// Space on a row: the focus stays, and the row's score is told once, after
-// its new state.
+// Space on a row: the focus stays, and the row's score is told once.
 void AccessibilityTest::aChosenRowSaysItsScore()
 {
     TestWindow t;
@@ -606,14 +603,10 @@ void AccessibilityTest::aChosenRowSaysItsScore()
     Key(t, Qt::Key_R);
     Key(t, Qt::Key_End);
     QCOMPARE(FocusName(), QString("chkScore_12"));
-    QStringList order;
-    auto c = connect(t.w<QPushButton>("chkScore_12"), &QPushButton::toggled, this, [&] { order << "state"; });
     Told told;
     QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_Space); }), QStringList());
-    order << told.take();
-    QCOMPARE(order, (QStringList{"state", "tentative 16"}));
+    QCOMPARE(told.take(), QStringList{"tentative 16"});
     QCOMPARE(Description(t.w("chkScore_12")), QString("tentative 16"));
-    disconnect(c);
 
     Key(t, Qt::Key_Space); // taken back
     QCOMPARE(told.take(), QStringList{"would score 16"});
@@ -717,7 +710,7 @@ void AccessibilityTest::bonusTurnsAreExplained()
         Key(t, Qt::Key_R);
     }
     QCOMPARE(FocusName(), QString("chkBonusPentaro"));
-    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("Dice: 5, 5, 5, 5, 5; adds 100: Pentaro 150"));
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("adds 100: Pentaro 150"));
     Key(t, Qt::Key_Space);
     QTRY_COMPARE(Description(t.w("chkBonusPentaro")), QString("tentative, adds 100: Pentaro 150"));
     told.take();
