@@ -5,9 +5,11 @@ Set Score. Two figures a press: when the news reaches the screen reader's speech
 it (sitecustomize.py in speech/ notes that inside the screen reader). Whole games on
 known dice, two rolls a turn, each key once the screen reader has taken up the last.
 Usage: speech_bench.py PATH/TO/ScriptedGame [TURNS] (under scripts/with-test-env).
-Prints one line a kind of key: median and maximum of each figure, in ms."""
+Prints one line a kind of key: how many presses, then median / maximum of each figure
+in ms; PENTARO_SPEECH_DUMP=1 adds every key, utterance and sound start."""
 
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -40,7 +42,10 @@ def main():
     executable = sys.argv[1]
     turns = int(sys.argv[2]) if len(sys.argv) > 2 else 26
     driver.require_environment()
-    begun = tempfile.NamedTemporaryFile(prefix="speech_begins.", suffix=".txt", delete=False).name
+    scratch = tempfile.mkdtemp(prefix="speech_bench.")
+    begun = os.path.join(scratch, "begins.txt")
+    open(begun, "w").close()
+    os.environ.setdefault("PENTARO_A11Y_LOGS", scratch)  # the screen reader's debug output
     os.environ["PYTHONPATH"] = os.path.join(HERE, "speech") + os.pathsep + os.environ.get("PYTHONPATH", "")
     os.environ["PENTARO_SPEECH_BEGINS"] = begun
     rolls = [(FIRST[t % 13], SECOND[t % 13]) for t in range(turns)]
@@ -99,7 +104,7 @@ def main():
                 print(f"said\t{at:.3f}\t{text}")
             for at, text in begins(begun):
                 print(f"sound\t{at:.3f}\t{text}")
-        os.unlink(begun)
+        shutil.rmtree(scratch, ignore_errors=True)
     for kind, pairs in figures.items():
         speech = [p[0] * 1000 for p in pairs]
         sound = [p[1] * 1000 for p in pairs if p[1] is not None]
