@@ -100,6 +100,15 @@ private:
     QStringList news_;
 };
 
+// A whole turn: one roll on dice, the row chosen by a click, Set Score.
+void Turn(TestWindow& t, std::array<int, 5> dice, int row)
+{
+    t.scriptRoll(dice);
+    Key(t, Qt::Key_R);
+    QTest::mouseClick(t.w("chkScore_" + QString::number(row)), Qt::LeftButton);
+    Key(t, Qt::Key_S);
+}
+
 // Every widget that gains the focus while f runs, in order.
 template <class F> QStringList FocusTrail(F f)
 {
@@ -177,12 +186,8 @@ void AccessibilityTest::theThirdRollEndsOnTheFirstOpenChoice()
     TestWindow t;
     Show(t);
     // Rows 0 and 2 committed, so row 1 is the first open one.
-    for (int row : {0, 2}) {
-        t.scriptRoll({1, 3, 3, 3, 5});
-        Key(t, Qt::Key_R);
-        QTest::mouseClick(t.w("chkScore_" + QString::number(row)), Qt::LeftButton);
-        Key(t, Qt::Key_S);
-    }
+    for (int row : {0, 2})
+        Turn(t, {1, 3, 3, 3, 5}, row);
     t.w("cmdRoll")->setFocus();
     Told told;
     for (int roll = 1; roll <= 3; ++roll) {
@@ -252,10 +257,7 @@ void AccessibilityTest::aNewGameEndsOnRollWithTheTotals()
     QFETCH(QStringList, trail);
     TestWindow t;
     Show(t);
-    t.scriptRoll({6, 6, 6, 6, 2});
-    Key(t, Qt::Key_R);
-    QTest::mouseClick(t.w("chkScore_5"), Qt::LeftButton);
-    Key(t, Qt::Key_S);
+    Turn(t, {6, 6, 6, 6, 2}, 5);
     for (int r = 0; r < rolls; ++r) {
         t.scriptRoll({1, 2, 3, 4, 6});
         Key(t, Qt::Key_R);
@@ -281,10 +283,7 @@ void AccessibilityTest::aTurnsEndChangesTheControlItLeavesOnlyOnceRollHasTheFocu
 {
     TestWindow t;
     Show(t);
-    t.scriptRoll({5, 5, 5, 5, 5});
-    Key(t, Qt::Key_R);
-    QTest::mouseClick(t.w("chkScore_11"), Qt::LeftButton);
-    Key(t, Qt::Key_S);
+    Turn(t, {5, 5, 5, 5, 5}, 11);
     t.scriptRoll({2, 2, 2, 2, 2});
     Key(t, Qt::Key_R);
     auto* bonus = t.w<QPushButton>("chkBonusPentaro");
@@ -485,10 +484,7 @@ void AccessibilityTest::theFirstOpenRowSaysItsScoreExactly()
 {
     TestWindow t;
     Show(t);
-    t.scriptRoll({1, 1, 1, 2, 2});
-    Key(t, Qt::Key_R);
-    QTest::mouseClick(t.w("chkScore_0"), Qt::LeftButton);
-    Key(t, Qt::Key_S);
+    Turn(t, {1, 1, 1, 2, 2}, 0);
     const struct {
         std::array<int, 5> dice;
         const char* said;
@@ -580,10 +576,7 @@ void AccessibilityTest::sheetKeys()
     QFETCH(QString, to);
     TestWindow t;
     Show(t);
-    t.scriptRoll({2, 2, 1, 3, 5});
-    Key(t, Qt::Key_R);
-    QTest::mouseClick(t.w("chkScore_1"), Qt::LeftButton);
-    Key(t, Qt::Key_S);
+    Turn(t, {2, 2, 1, 3, 5}, 1);
     t.scriptRoll({1, 2, 3, 4, 6});
     Key(t, Qt::Key_R);
     t.w(from)->setFocus();
@@ -685,12 +678,8 @@ void AccessibilityTest::bonusTurnsAreExplained()
         {{4, 4, 4, 1, 1}, 3},  {{5, 5, 5, 1, 1}, 4}, {{6, 6, 6, 1, 1}, 5}, {{6, 6, 6, 5, 1}, 6},
         {{6, 6, 6, 6, 1}, 7},  {{2, 2, 3, 3, 3}, 8}, {{1, 2, 3, 4, 6}, 9}, {{2, 3, 4, 5, 6}, 10},
     };
-    for (const auto& turn : turns) {
-        t.scriptRoll(turn.dice);
-        Key(t, Qt::Key_R);
-        QTest::mouseClick(t.w("chkScore_" + QString::number(turn.row)), Qt::LeftButton);
-        Key(t, Qt::Key_S);
-    }
+    for (const auto& turn : turns)
+        Turn(t, turn.dice, turn.row);
     // With rows still open, an empty bonus fills none of them.
     t.scriptRoll({1, 1, 2, 2, 5});
     Key(t, Qt::Key_R);
