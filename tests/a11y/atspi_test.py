@@ -65,7 +65,11 @@ def roll(game, dice, lands_on=None, extra_keys=()):
     else:
         check(trail == [], f"a roll moved the focus: {trail}")
         check(game.focused() == before, "the focus left where the player put it")
-    check(game.told_since(start) == [dice_text(dice)], f"the roll of {dice} told {game.told_since(start)}")
+    # First the dice; a focused die box's new face may follow (its description, said where
+    # the toolkit sends its text).
+    told = game.told_since(start)
+    check(told[:1] == [dice_text(dice)] and all(t.startswith("shows ") for t in told[1:]),
+          f"the roll of {dice} told {told}")
     return game.focused()
 
 

@@ -224,33 +224,48 @@ class Script:
         self.dice = None
         self.held = set()
         self.rolls_left = 3
+        self.focus = "die 5"  # where the focus rests: "die 5", "Roll", a hold toggle or the sheet
 
     def step(self, label, key, heard):
         self.steps.append((label, key, heard))
 
     def roll(self, faces):
-        """R; the dice not held end on faces (a string of five digits, a held die's digit unused)."""
+        """R; the dice not held end on faces (a string of five digits, a held die's digit unused).
+        The focus stays. Where the toolkit sends a changed name's or description's text (Qt
+        6.8 on), Orca says what changed on the focused control too: Roll's caption as the dice
+        start, a die box's new face after the dice."""
+        before = self.dice
         self.rolls.append(faces)
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
+        caption = f"Roll [{self.rolls_left}]." if self.rolls_left else "Score."
+        face_changed = before is None or before[4] != self.dice[4]
+        heard = lambda in_place, focus=self.focus, dice=dice_text(self.dice), face=self.dice[4]: (
+            ([caption] if in_place and focus == "Roll" else []) + [told(dice)] +
+            ([f"shows {face}."] if in_place and focus == "die 5" and face_changed else []))
         if self.rolls_left:
-            self.step(f"R to {self.dice}", "r", [told(dice_text(self.dice))])
+            self.step(f"R to {self.dice}", "r", heard)
+        return heard
 
     def third_roll_on(self, faces, name, says):
         """The third R: the dice are told, then Roll shuts and the focus lands on a choice."""
-        self.roll(faces)
+        heard = self.roll(faces)
         self.step(f"the third R to {self.dice}", "r",
-                  [told(dice_text(self.dice)), f"{name} {CHECK_BOX} not checked.", f"{says}."])
+                  lambda in_place: heard(in_place) + [f"{name} {CHECK_BOX} not checked.", f"{says}."])
+        self.focus = "sheet"
 
     def hold(self, k):
         self.held.add(k)
+        self.focus = f"hold {k}"
         self.step(f"hold {k}", str(k), [f"Hold die {k} {CHECK_BOX} checked.", f"shows {self.dice[k - 1]}."])
 
     def to_row(self, key, row):
+        self.focus = "sheet"
         self.step(f"{key} to {CAPTIONS[row]}", key,
                   [f"{CAPTIONS[row]} {CHECK_BOX} not checked.", f"would score {score(self.dice, row)}."])
 
     def to_bonus(self, key, says):
+        self.focus = "sheet"
         self.step(f"{key} to the bonus", key, [f"Bonus Pentaro {CHECK_BOX} not checked.", says + "."])
 
     def choose(self, name, says):
@@ -262,6 +277,7 @@ class Script:
 
     def set_score(self, upper, lower, news=()):
         self.held.clear()
+        self.focus = "Roll"
         self.rolls_left = 3
         said = ". ".join([f"Upper {upper}, Lower {lower}, Grand Total {upper + lower}", *news])
         # The totals are told, then the chosen row shuts and the focus goes to Roll.
@@ -378,7 +394,10 @@ def test(executable):
         expect("the window took the keyboard", WINDOW_SHOWN)
         for n in range(1, games + 1):
             for label, key, wanted in script.steps:
-                wanted = [w(game.qt_version >= (6, 8)) if callable(w) else w for w in wanted]
+                in_place = game.qt_version >= (6, 8)
+                if callable(wanted):
+                    wanted = wanted(in_place)
+                wanted = [w(in_place) if callable(w) else w for w in wanted]
                 # Orca says the news first and takes up the rest of what the
                 # window sent after it; the next key waits until it has.
                 driver.wait_until("Orca to take up every event of the last key", orca.caught_up, timeout=20)
