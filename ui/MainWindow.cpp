@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "Announcer.h"
 #include "Dice.h"
 #include "DieBoxWidget.h"
 #include "Icon.h"
@@ -127,6 +128,7 @@ MainWindow::~MainWindow()
     // The widgets below go only after this part of the window is gone, and the
     // focus leaving them must not call back into it.
     disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::focusMoved);
+    delete announcer_; // nor into what reads its widgets
 }
 
 void MainWindow::buildElements(QWidget* client)
