@@ -4,6 +4,7 @@
 #include "DieBoxWidget.h"
 #include "Form1.h"
 #include "MainWindow.h"
+#include "ModelText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -112,6 +113,21 @@ void Announcer::tell(const std::vector<GameEvent>& events)
     }
     if (news)
         send(*news);
+    // Roll shut under the focus hands it on at once: named after that, silently.
+    if (window_.widgets().cmdRoll != QApplication::focusWidget() || form_.cmdRoll.Enabled)
+        nameRoll();
+}
+
+// Roll's caption changes as the dice start ("Roll [2]"); Orca 48 says a new
+// name of the focused control, and said that one ahead of the dice, which
+// then began to sound 1.45 s after R. Its name follows its caption once the
+// dice are told, and before the focus comes to it at a turn's start.
+void Announcer::nameRoll()
+{
+    QPushButton* roll = window_.widgets().cmdRoll;
+    const QString caption = ToQString(form_.cmdRoll.Caption);
+    if (roll->accessibleName() != caption)
+        roll->setAccessibleName(caption);
 }
 
 void Announcer::send(const QString& news)
@@ -154,6 +170,7 @@ void Announcer::describe(QWidget* w, const QString& text)
 // cells' names.
 void Announcer::describeAll()
 {
+    nameRoll();
     const Form1& f = form_;
     const MainWindow::Widgets& w = window_.widgets();
     for (int i = Row::Ones; i < CategoryCount; ++i)

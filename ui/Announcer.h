@@ -42,6 +42,7 @@ public:
 
 private:
     void describe(QWidget* w, const QString& text);
+    void nameRoll();
     QString choiceDescription(SheetChoice choice) const;
     QWidget* choiceWidget(SheetChoice choice) const;
     void send(const QString& news);

@@ -121,7 +121,12 @@ def play(game):
     twos.queryAction().doAction(0)
     driver.wait_until("2's tentative", lambda: game.control("2's").description == "tentative 8")
     driver.wait_until("2's told", lambda: game.told_since(start))
-    check(game.told_since(start) == ["tentative 8"], f"2's chosen by its action told {game.told_since(start)}")
+    # Chance, which has the focus, lets go: where the toolkit sends a changed description's
+    # text (Qt 6.8 on), its new one is said too.
+    says_changes = game.qt_version >= (6, 8)
+    driver.wait_until("Chance's change", lambda: len(game.told_since(start)) >= 1 + says_changes)
+    check(game.told_since(start) == ["tentative 8"] + ["would score 14"] * says_changes,
+          f"2's chosen by its action told {game.told_since(start)}")
     check(game.control("Chance").description == "would score 14", game.control("Chance").description)
     check(game.cell("Chance score").name == "Chance score", game.cell("Chance score").name)
     check(game.cell("2's score").name == "2's score, 8", game.cell("2's score").name)

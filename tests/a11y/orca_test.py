@@ -207,6 +207,12 @@ def told(news):
     return lambda announced: news + "." if announced else f"notification {news}."
 
 
+class AnyOrder(list):
+    """Utterances Orca may say in either order: news told just before the focus moves.
+    Orca 48 takes a focus event up ahead of an announcement that came before it; Orca 43
+    says them as they came."""
+
+
 def toggled(state, says):
     """What a row or the bonus pressed by Space says: the news, then its new state. Where
     the toolkit sends a changed description's text (Qt 6.8 on), the focused control's
@@ -232,16 +238,17 @@ class Script:
     def roll(self, faces):
         """R; the dice not held end on faces (a string of five digits, a held die's digit unused).
         The focus stays. Where the toolkit sends a changed name's or description's text (Qt
-        6.8 on), Orca says what changed on the focused control too: Roll's caption as the dice
-        start, a die box's new face after the dice."""
+        6.8 on), Orca says what changed on the focused control after the dice: Roll's caption,
+        a die box's new face."""
         before = self.dice
         self.rolls.append(faces)
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
-        caption = f"Roll [{self.rolls_left}]." if self.rolls_left else "Score."
+        caption = f"Roll [{self.rolls_left}]."
         face_changed = before is None or before[4] != self.dice[4]
+        last = not self.rolls_left
         heard = lambda in_place, focus=self.focus, dice=dice_text(self.dice), face=self.dice[4]: (
-            ([caption] if in_place and focus == "Roll" else []) + [told(dice)] +
+            [told(dice)] + ([caption] if in_place and focus == "Roll" and not last else []) +
             ([f"shows {face}."] if in_place and focus == "die 5" and face_changed else []))
         if self.rolls_left:
             self.step(f"R to {self.dice}", "r", heard)
@@ -251,7 +258,7 @@ class Script:
         """The third R: the dice are told, then Roll shuts and the focus lands on a choice."""
         heard = self.roll(faces)
         self.step(f"the third R to {self.dice}", "r",
-                  lambda in_place: heard(in_place) + [f"{name} {CHECK_BOX} not checked.", f"{says}."])
+                  lambda in_place: AnyOrder(heard(in_place) + [f"{name} {CHECK_BOX} not checked.", f"{says}."]))
         self.focus = "sheet"
 
     def hold(self, k):
@@ -281,7 +288,7 @@ class Script:
         self.rolls_left = 3
         said = ". ".join([f"Upper {upper}, Lower {lower}, Grand Total {upper + lower}", *news])
         # The totals are told, then the chosen row shuts and the focus goes to Roll.
-        self.step("S", "s", [told(said), f"Roll [3] {PUSH_BUTTON}."])
+        self.step("S", "s", AnyOrder([told(said), f"Roll [3] {PUSH_BUTTON}."]))
 
 
 def whole_game():
@@ -356,7 +363,7 @@ def whole_game():
                     "no five of a kind: adds nothing, and Set Score then uses the bonus up and ends the game")
     g.choose("Bonus Pentaro", "tentative, adds nothing: Set Score uses the bonus up and ends the game")
     # Game over (the boxes answer at once), and the next game starts on Roll.
-    g.step("S, the game's last", "s", [told("Upper 0, Lower 0, Grand Total 0"), f"Roll [3] {PUSH_BUTTON}."])
+    g.step("S, the game's last", "s", AnyOrder([told("Upper 0, Lower 0, Grand Total 0"), f"Roll [3] {PUSH_BUTTON}."]))
     return g
 
 
@@ -382,8 +389,10 @@ def test(executable):
             raise driver.TestFailure(f"Orca did not say {wanted} after {label}; it said "
                                      f"{[t for _, t in orca.heard()[cursor:]]}") from None
         got = orca.heard()[cursor:cursor + len(wanted)]
-        check([words(t) for _, t in got] == [words(w) for w in wanted],
-              f"after {label} Orca said {[t for _, t in got]}, expected {wanted}")
+        said, meant = [words(t) for _, t in got], [words(w) for w in wanted]
+        if isinstance(wanted, AnyOrder):
+            said, meant = sorted(said), sorted(meant)
+        check(said == meant, f"after {label} Orca said {[t for _, t in got]}, expected {list(wanted)}")
         if pressed_at is not None:
             check(got[0][0] >= pressed_at, f"{got[0][1]!r} was heard before {label} was pressed")
             latencies.append(got[0][0] - pressed_at)
@@ -397,7 +406,7 @@ def test(executable):
                 in_place = game.qt_version >= (6, 8)
                 if callable(wanted):
                     wanted = wanted(in_place)
-                wanted = [w(in_place) if callable(w) else w for w in wanted]
+                wanted = type(wanted)(w(in_place) if callable(w) else w for w in wanted)
                 # Orca says the news first and takes up the rest of what the
                 # window sent after it; the next key waits until it has.
                 driver.wait_until("Orca to take up every event of the last key", orca.caught_up, timeout=20)

@@ -43,6 +43,14 @@ void Key(TestWindow& t, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QTest::keyClick(t.window.windowHandle(), key, modifiers);
 }
 
+// Qt 6.8 sends a changed description's text with its event, and the screen
+// reader says it of the focused control.
+#if __has_include(<QAccessibleAnnouncementEvent>)
+constexpr bool SaysFocusedChanges = true;
+#else
+constexpr bool SaysFocusedChanges = false;
+#endif
+
 // What a screen reader is told as news while one lives: the toolkit's
 // announcements where it has them, else a Notification control shown; and,
 // where the toolkit sends a changed description's text with its event (those
@@ -160,7 +168,9 @@ void AccessibilityTest::aRollKeepsTheFocusAndTellsTheDice()
     t.scriptRoll({2, 2, 1, 2, 3});
     QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_R); }), QStringList());
     QCOMPARE(t.form.RollNumber, std::int16_t(2));
-    QCOMPARE(told.take(), QStringList{"Dice: 2, 2, 1, 2, 3"});
+    // The focused die box's new face follows where the toolkit sends it with its change.
+    QCOMPARE(told.take(),
+             QStringList{"Dice: 2, 2, 1, 2, 3"} + (SaysFocusedChanges ? QStringList{"shows 1"} : QStringList()));
     QCOMPARE(Description(t.w("picDice_3")), QString("shows 1")); // to be read again
     QCOMPARE(Description(t.w("chkHold_5")), QString("shows 3"));
 
