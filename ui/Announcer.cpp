@@ -63,6 +63,7 @@ Announcer::Announcer(const Form1& form, MainWindow& window) : QObject(&window), 
         news_->hide();
     }
     connect(qApp, &QApplication::focusChanged, this, &Announcer::focusMoved);
+    nameRoll();
     describeAll();
 }
 
@@ -94,10 +95,8 @@ void Announcer::tell(const std::vector<GameEvent>& events)
         case GameEvent::GameEnded: break;
         }
     }
-    // Nothing is told while the dice move; and the game's start, before the
-    // window shows, is no news: the window appearing says it, and the first
-    // stop of its Tab round.
-    if (form_.Rolling() || !window_.isVisible())
+    // Nothing is told or described while the dice move.
+    if (form_.Rolling())
         return;
     if (!news && (tried || withdrawn)) {
         // A press on the sheet: the choice it leaves down, or the one it let
@@ -111,10 +110,22 @@ void Announcer::tell(const std::vector<GameEvent>& events)
         else
             news = choiceDescription(chosen);
     }
-    if (news)
+    // The game's start, before the window shows, is no news: the window
+    // appearing says it, and the first stop of its Tab round.
+    if (news && window_.isVisible())
         send(*news);
     // Roll shut under the focus hands it on at once: named after that, silently.
     if (window_.widgets().cmdRoll != QApplication::focusWidget() || form_.cmdRoll.Enabled)
+        nameRoll();
+    // Before the focus moves: Orca 48 says a focused control's changed
+    // description too, and the control the focus lands on would say its
+    // score twice.
+    describeAll();
+}
+
+void Announcer::settle()
+{
+    if (!form_.Rolling())
         nameRoll();
 }
 
@@ -170,7 +181,6 @@ void Announcer::describe(QWidget* w, const QString& text)
 // cells' names.
 void Announcer::describeAll()
 {
-    nameRoll();
     const Form1& f = form_;
     const MainWindow::Widgets& w = window_.widgets();
     for (int i = Row::Ones; i < CategoryCount; ++i)

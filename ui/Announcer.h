@@ -28,9 +28,10 @@ public:
     // they are sent in order, each message whole, so what goes out first is
     // heard first (measured: the totals told after the focus went to Roll
     // began to sound 3.5 s after S, behind "Roll [3] push button").
+    // Every control's description goes out with it.
     void tell(const std::vector<GameEvent>& events);
-    // Every control's description, from the model, once the widgets show it.
-    void describeAll();
+    // Once the widgets show the model.
+    void settle();
 
     // The first stop of the Tab round, as the window first shows: it says how
     // to play by keyboard until the focus first leaves it or the game begins.
@@ -41,6 +42,7 @@ public:
     static bool HasAnnouncements();
 
 private:
+    void describeAll();
     void describe(QWidget* w, const QString& text);
     void nameRoll();
     QString choiceDescription(SheetChoice choice) const;

@@ -41,8 +41,8 @@ void MainWindow::refresh()
     if (QWidget* focus = focusWidget(); focus && !form_.Rolling() && !openInModel(focus))
         landFocus();
     copyModel();
-    if (announcer_ && !form_.Rolling()) // nothing is described while the dice move
-        announcer_->describeAll();
+    if (announcer_)
+        announcer_->settle();
 }
 
 // Whether the model has the element of widget w open to the player.

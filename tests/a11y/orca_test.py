@@ -244,7 +244,7 @@ class Script:
         self.rolls.append(faces)
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
-        caption = f"Roll [{self.rolls_left}]."
+        caption = f"Roll [{self.rolls_left}] {PUSH_BUTTON}."
         face_changed = before is None or before[4] != self.dice[4]
         last = not self.rolls_left
         heard = lambda in_place, focus=self.focus, dice=dice_text(self.dice), face=self.dice[4]: (
