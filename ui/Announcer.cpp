@@ -67,7 +67,7 @@ Announcer::Announcer(const Form1& form, MainWindow& window) : QObject(&window), 
     describeAll();
 }
 
-void Announcer::tell(const std::vector<GameEvent>& events)
+void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* leaving)
 {
     if (!events.empty()) // the game has begun: the keys were said
         greeter_ = nullptr;
@@ -119,14 +119,18 @@ void Announcer::tell(const std::vector<GameEvent>& events)
         nameRoll();
     // Before the focus moves: Orca 48 says a focused control's changed
     // description too, and the control the focus lands on would say its
-    // score twice.
+    // score twice. The one it leaves changes once it has left (settle).
+    leaving_ = leaving;
     describeAll();
+    leaving_ = nullptr;
 }
 
 void Announcer::settle()
 {
-    if (!form_.Rolling())
-        nameRoll();
+    if (form_.Rolling())
+        return;
+    nameRoll();
+    describeAll();
 }
 
 // Roll's caption changes as the dice start ("Roll [2]"); Orca 48 says a new
@@ -169,7 +173,8 @@ QWidget* Announcer::choiceWidget(SheetChoice choice) const
 
 void Announcer::describe(QWidget* w, const QString& text)
 {
-    Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
+    if (w != leaving_)
+        Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
 }
 
 // Roll carries no description of its own: what changes there (the dice, the

@@ -28,8 +28,9 @@ public:
     // they are sent in order, each message whole, so what goes out first is
     // heard first (measured: the totals told after the focus went to Roll
     // began to sound 3.5 s after S, behind "Roll [3] push button").
-    // Every control's description goes out with it.
-    void tell(const std::vector<GameEvent>& events);
+    // Every control's description goes out with it, but for leaving's: the
+    // focused control the model has shut, which the focus is about to leave.
+    void tell(const std::vector<GameEvent>& events, const QWidget* leaving);
     // Once the widgets show the model.
     void settle();
 
@@ -59,5 +60,6 @@ private:
     QStringList queued_;   // told, waiting for Qt's own events of the press to go out first
     bool pending_ = false; // a flush is due
     QWidget* greeter_ = nullptr;
-    QWidget* news_ = nullptr; // the Notification control, where there is no announcement event
+    const QWidget* leaving_ = nullptr; // not described until the focus has left it
+    QWidget* news_ = nullptr;          // the Notification control, where there is no announcement event
 };

@@ -31,14 +31,17 @@ void MainWindow::setUpFocus()
 void MainWindow::refresh()
 {
     const std::vector<GameEvent> events = form_.TakeEvents();
+    // A disabled control that has the focus hands it to the next stop of the
+    // Tab round, which a screen reader would announce: a control the model
+    // shuts gives it to where the player acts next, before anything of the
+    // window changes. What the copy then does to the control it left (a
+    // toggle popping up, Set Score shut) reaches the screen reader after the
+    // focus has moved, so it is not said of that control.
+    QWidget* focus = focusWidget();
+    QWidget* leaving = focus && !form_.Rolling() && !openInModel(focus) ? focus : nullptr;
     if (announcer_) // not while the window is being built
-        announcer_->tell(events);
-    // Before copying: a disabled control that has the focus hands it to the
-    // next stop of the Tab round, which a screen reader would announce; and
-    // what the copy does to the control the focus leaves (a toggle popping
-    // up, Set Score shut) reaches the screen reader after the focus has moved,
-    // so it is not said of the control it leaves.
-    if (QWidget* focus = focusWidget(); focus && !form_.Rolling() && !openInModel(focus))
+        announcer_->tell(events, leaving);
+    if (leaving)
         landFocus();
     copyModel();
     if (announcer_)
