@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include <optional>
 
@@ -47,9 +48,24 @@ void Describe(QWidget* w, const QString& text)
         w->setAccessibleDescription(text);
 }
 
+// Where there are announcements, what a control says of itself is kept here
+// and announced as it gains the focus, not set as its description: Orca 48
+// keeps every description it has spoken for up to 2 s (a thread empties its
+// cache every 2 s, and no change event does), so a control whose news changed
+// while it was away from the focus said its old news when the focus came back
+// soon (a row left, the dice rolled, the row again 1.3 s later: its score
+// before the roll). An announcement carries its text: nothing to keep.
+// Orca 43 keeps no such cache, and has no announcements.
+constexpr const char* SaysProperty = "pentaroSays";
+
 } // namespace
 
 bool Announcer::HasAnnouncements() { return PENTARO_ANNOUNCEMENTS; }
+
+QString Announcer::Says(const QWidget* w)
+{
+    return HasAnnouncements() ? w->property(SaysProperty).toString() : w->accessibleDescription();
+}
 
 Announcer::Announcer(const Form1& form, MainWindow& window) : QObject(&window), form_(form), window_(window)
 {
@@ -98,18 +114,9 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* leavin
     // Nothing is told or described while the dice move.
     if (form_.Rolling())
         return;
-    if (!news && (tried || withdrawn)) {
-        // A press on the sheet: the choice it leaves down, or the one it let
-        // up. Qt 6.8 sends a changed description's text with its event, and
-        // Orca 48 speaks it at once for the focused control: announced as
-        // well, it would be heard twice.
-        const SheetChoice chosen = tried ? *tried : *withdrawn;
-        QWidget* w = choiceWidget(chosen);
-        if (HasAnnouncements() && w == QApplication::focusWidget())
-            describe(w, choiceDescription(chosen));
-        else
-            news = choiceDescription(chosen);
-    }
+    // A press on the sheet: the choice it leaves down, or the one it let up.
+    if (!news && (tried || withdrawn))
+        news = choiceDescription(tried ? *tried : *withdrawn);
     // The game's start, before the window shows, is no news: the window
     // appearing says it, and the first stop of its Tab round.
     if (news && window_.isVisible())
@@ -117,9 +124,9 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* leavin
     // Roll shut under the focus hands it on at once: named after that, silently.
     if (window_.widgets().cmdRoll != QApplication::focusWidget() || form_.cmdRoll.Enabled)
         nameRoll();
-    // Before the focus moves: Orca 48 says a focused control's changed
-    // description too, and the control the focus lands on would say its
-    // score twice. The one it leaves changes once it has left (settle).
+    // Before the focus moves: the control the focus lands on says its news as
+    // it lands. The one it leaves changes once it has left (settle): Orca 43
+    // would say its new description as it goes.
     leaving_ = leaving;
     describeAll();
     leaving_ = nullptr;
@@ -173,17 +180,19 @@ QWidget* Announcer::choiceWidget(SheetChoice choice) const
 
 void Announcer::describe(QWidget* w, const QString& text)
 {
-    if (w != leaving_)
-        Describe(w, w == greeter_ ? text + ". " + KeysHelp() : text);
+    if (w == leaving_)
+        return;
+    const QString says = w == greeter_ ? text + ". " + KeysHelp() : text;
+    if (HasAnnouncements())
+        w->setProperty(SaysProperty, says);
+    else
+        Describe(w, says);
 }
 
-// Roll carries no description of its own: what changes there (the dice, the
-// totals) is told as it happens. Orca 48 says again what it last said of a
-// control's description for up to 2 s after the control lost the focus, so a
-// description that changes while the control is away from the focus is heard
-// old when the focus comes back soon; Roll gets the focus back at every turn's
-// start. The dice stay on the dice and the hold toggles, the totals in their
-// cells' names.
+// Roll says nothing of its own: what changes there (the dice, the totals) is
+// told as it happens, and it would be heard old as the focus comes back to it
+// at a turn's start (SaysProperty). The dice stay on the dice and the hold
+// toggles, the totals in their cells' names.
 void Announcer::describeAll()
 {
     const Form1& f = form_;
@@ -203,10 +212,18 @@ void Announcer::greet(QWidget* first)
     describeAll();
 }
 
-void Announcer::focusMoved(QWidget* old, QWidget*)
+void Announcer::focusMoved(QWidget* old, QWidget* now)
 {
     if (greeter_ && old == greeter_) {
         greeter_ = nullptr;
         describeAll();
     }
+    if (!HasAnnouncements() || !now || Says(now).isEmpty())
+        return;
+    // After Qt's own focus event, which follows this signal: Orca 48 says the
+    // control first, and its focus speech would cut an announcement before it.
+    QTimer::singleShot(0, this, [this, now = QPointer<QWidget>(now)] {
+        if (now && now == QApplication::focusWidget())
+            send(Says(now));
+    });
 }

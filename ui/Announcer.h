@@ -41,6 +41,10 @@ public:
     // Whether this build tells news by the toolkit's announcement event (else
     // by showing a control with the Notification role).
     static bool HasAnnouncements();
+    // What a control says of itself, the news that can be read again: its
+    // description, or where there are announcements, what is announced as it
+    // gains the focus.
+    static QString Says(const QWidget* w);
 
 private:
     void describeAll();

@@ -34,19 +34,67 @@ def dice_text(dice):
     return "Dice: " + ", ".join(str(d) for d in dice)
 
 
+def announces(game, control):
+    """Where the toolkit has announcements (Qt 6.8 on), a control that can say something
+    of its own other than its name announces it as it gains the focus."""
+    return game.qt_version >= (6, 8) and control != game.roll_button()
+
+
+def focus(game, control):
+    """The focus to control, and what it announces as it lands (None if nothing)."""
+    start = len(game.news)
+    control.queryComponent().grabFocus()
+    driver.wait_until(f"{control.name} focused", lambda: game.focused() == control)
+    if not announces(game, control):
+        return None
+    try:
+        driver.wait_until(f"{control.name} to announce itself", lambda: game.told_since(start), timeout=5)
+    except driver.TestFailure:
+        focused = game.focused()
+        raise driver.TestFailure(f"{control.name} gaining the focus told nothing; focused "
+                                 f"{focused.name if focused else None}") from None
+    said = game.told_since(start)
+    check(len(said) == 1, f"{control.name} gaining the focus told {said}")
+    return said[0]
+
+
+def says(game, control, restore=True):
+    """What a control says of itself, to be heard again: its description; where the
+    toolkit has announcements, what it announces as it gains the focus (the focus then
+    goes back), and it carries no description, which Orca 48 keeps and says old."""
+    if game.qt_version < (6, 8):
+        return control.description
+    check(control.description == "", f"{control.name} carries the description {control.description!r}")
+    if not driver.states(control).contains(driver.pyatspi.STATE_ENABLED):
+        return None  # the focus cannot reach it: the cells' names carry the scores
+    back = game.focused()
+    if back == control:  # to gain the focus it must not have it
+        focus(game, game.control("Die 2" if control.name == "Die 1" else "Die 1"))
+    said = focus(game, control)
+    if restore and back is not None and back != control:
+        focus(game, back)
+    return said
+
+
 def check_dice_said(game, dice, committed):
     """The faces on every die and hold toggle, each open row's score."""
+    back = game.focused()
     for k, face in enumerate(dice, start=1):
         for name in (f"Die {k}", f"Hold die {k}"):
-            said = game.control(name).description
+            said = says(game, game.control(name), restore=False)
             check(said == f"shows {face}", f"{name} says {said!r}, the die shows {face}")
     for row, caption in enumerate(CATEGORIES):
-        said = game.control(caption, ROLE_CHECK_BOX).description
+        said = says(game, game.control(caption, ROLE_CHECK_BOX), restore=False)
         if row in committed:
+            if said is None:
+                continue
             expected = f"scored {committed[row]}"
         else:
             expected = f"would score {score(dice, row)}"
-        check(said.endswith(expected), f"{caption} says {said!r} for {dice}; expected {expected!r}")
+        check(said is not None and said.endswith(expected),
+              f"{caption} says {said!r} for {dice}; expected {expected!r}")
+    if back is not None and game.focused() != back:
+        focus(game, back)
 
 
 def roll(game, dice, lands_on=None, extra_keys=()):
@@ -65,11 +113,14 @@ def roll(game, dice, lands_on=None, extra_keys=()):
     else:
         check(trail == [], f"a roll moved the focus: {trail}")
         check(game.focused() == before, "the focus left where the player put it")
-    # First the dice; a focused die box's new face may follow (its description, said where
-    # the toolkit sends its text).
+    # The dice; where the focus lands on a choice, what it says follows (Qt 6.8 on).
     told = game.told_since(start)
-    check(told[:1] == [dice_text(dice)] and all(t.startswith("shows ") for t in told[1:]),
-          f"the roll of {dice} told {told}")
+    wanted = [dice_text(dice)]
+    if lands_on and game.qt_version >= (6, 8):
+        wanted.append(f"would score {score(dice, 0)}")
+        driver.wait_until("the choice landed on to announce itself", lambda: len(game.told_since(start)) >= 2)
+        told = game.told_since(start)
+    check(told == wanted, f"the roll of {dice} told {told}")
     return game.focused()
 
 
@@ -109,25 +160,29 @@ def play(game):
     # Shift+Tab from Roll reaches Chance over the die boxes; Space chooses it, and its score is told.
     game.roll_button().queryComponent().grabFocus()
     driver.wait_until("Roll focused", lambda: game.focused() is not None and game.focused().name == "Roll [1]")
+    start = len(game.news)
     game.keys_then_settle(*["shift+Tab"] * 6, until=lambda: game.focused().name == "Chance", what="Chance")
+    # Chance says its score as it lands (Qt 6.8 on), a die box passed over its face.
+    if game.qt_version >= (6, 8):
+        driver.wait_until("Chance to announce itself", lambda: "would score 14" in game.told_since(start))
+        told = game.told_since(start)
+        check(told[-1] == "would score 14" and all(t in ("shows 2", "shows 6") for t in told[:-1]),
+              f"Shift+Tab from Roll to Chance told {told}")
     start = len(game.news)
     game.keys_then_settle("space", until=lambda: game.told_since(start), what="Chance tentative")
     check(game.told_since(start) == ["tentative 14"], f"Space on Chance told {game.told_since(start)}")
-    check(game.control("Chance").description == "tentative 14", game.control("Chance").description)
+    said = says(game, game.control("Chance"))
+    check(said == "tentative 14", f"Chance says {said!r}")
     check(game.cell("Chance score").name == "Chance score, 14", game.cell("Chance score").name)
     # Choosing 2's instead withdraws Chance (through the toggle action, as an assistive tool would).
     twos = game.control("2's", ROLE_CHECK_BOX)
     start = len(game.news)
     twos.queryAction().doAction(0)
-    driver.wait_until("2's tentative", lambda: game.control("2's").description == "tentative 8")
     driver.wait_until("2's told", lambda: game.told_since(start))
-    # Chance, which has the focus, lets go: where the toolkit sends a changed description's
-    # text (Qt 6.8 on), its new one is said too.
-    says_changes = game.qt_version >= (6, 8)
-    driver.wait_until("Chance's change", lambda: len(game.told_since(start)) >= 1 + says_changes)
-    check(game.told_since(start) == ["tentative 8"] + ["would score 14"] * says_changes,
-          f"2's chosen by its action told {game.told_since(start)}")
-    check(game.control("Chance").description == "would score 14", game.control("Chance").description)
+    driver.pump(0.3)  # anything told after it
+    check(game.told_since(start) == ["tentative 8"], f"2's chosen by its action told {game.told_since(start)}")
+    said = says(game, game.control("Chance")), says(game, twos)
+    check(said == ("would score 14", "tentative 8"), f"Chance and 2's say {said}")
     check(game.cell("Chance score").name == "Chance score", game.cell("Chance score").name)
     check(game.cell("2's score").name == "2's score, 8", game.cell("2's score").name)
 
@@ -139,7 +194,9 @@ def play(game):
     for cell, name in (("2's score", "2's score, 8"), ("Upper Sub Total", "Upper Sub Total, 8"),
                        ("Grand Total", "Grand Total, 8"), ("Lower Total", "Lower Total, 0")):
         check(game.cell(cell).name == name, f"cell {game.cell(cell).name!r}, expected {name!r}")
-    check(game.control("Chance").description == "not rolled yet", game.control("Chance").description)
+    # Chance is shut until the next roll; where it would announce, the focus cannot reach it.
+    said = says(game, game.control("Chance"))
+    check(said == ("not rolled yet" if game.qt_version < (6, 8) else None), f"Chance says {said!r} before the roll")
 
     # A committed row says its score; the third roll lands on the first open row with the dice.
     roll(game, [3, 1, 4, 5, 6])
@@ -147,8 +204,8 @@ def play(game):
     roll(game, [6, 3, 3, 6, 6])
     check_dice_said(game, [6, 3, 3, 6, 6], {1: 8})
     landed = roll(game, [1, 1, 1, 1, 1], lands_on=(ROLE_CHECK_BOX, "1's"))
-    driver.pump(0.3)
-    check(landed.description == "would score 5", f"1's says {landed.description!r}")
+    said = says(game, landed)
+    check(said == "would score 5", f"1's says {said!r}")
     check(game.roll_button().name == "Score", game.roll_button().name)
     # Roll is shut now: R does nothing, and the focus stays.
     trail = game.keys_then_settle("r")

@@ -53,6 +53,10 @@ PUSH_BUTTON, CHECK_BOX, FRAME = (spoken_role(r) for r in (ROLE_PUSH_BUTTON, ROLE
 QUEUED = re.compile(r" - EVENT MANAGER: Queueing ")
 DEQUEUED = re.compile(r" - EVENT MANAGER: Dequeued ")
 PRUNED = re.compile(r" - EVENT MANAGER: \d+ events pruned\. New size: (\d+)")
+# Orca 48 keeps what it said of a control for up to 2 s, until a thread of its
+# own empties its cache; a step that must catch a kept text waits for that,
+# where Orca says when it does.
+CACHE_EMPTIED = re.compile(r" - GENERATOR: Clearing cache")
 
 # A key echo ("r", "left shift") is not news, nor Orca's goodbye; everything else is.
 ECHOES = {"r", "s", "1", "2", "3", "4", "5", "space", "tab", "shift", "left shift", "home", "end", "up", "down",
@@ -83,6 +87,7 @@ class Orca:
         self.all = []   # every utterance, (seconds of day, text)
         self.news = []  # the same without key echoes
         self.waiting = 0  # events in Orca's queue, not yet taken up
+        self.emptied = 0  # how often Orca has emptied its cache of what it said
         self.lock = threading.Lock()
         # Orca's whole debug output, kept for a failure's post-mortem.
         self.log = open(os.path.join(self.dir, "orca-debug.log"), "wb")
@@ -137,12 +142,18 @@ class Orca:
                 self.waiting = max(0, self.waiting - 1)
             elif m := PRUNED.search(line):
                 self.waiting = int(m.group(1))
+            elif CACHE_EMPTIED.search(line):
+                self.emptied += 1
 
     def caught_up(self):
         """Orca has taken up every event the game sent it: a key pressed now is
         handled after all that, as a player's key is once the speech is over."""
         with self.lock:
             return self.waiting == 0
+
+    def cache_emptied(self):
+        with self.lock:
+            return self.emptied
 
     def heard_all(self):
         with self.lock:
@@ -214,9 +225,7 @@ class AnyOrder(list):
 
 
 def toggled(state, says):
-    """What a row or the bonus pressed by Space says: the news, then its new state. Where
-    the toolkit sends a changed description's text (Qt 6.8 on), the focused control's
-    new description is that news."""
+    """What a row or the bonus pressed by Space says: the news, then its new state."""
     return [told(says), f"{state}."]
 
 
@@ -232,24 +241,23 @@ class Script:
         self.rolls_left = 3
         self.focus = "die 5"  # where the focus rests: "die 5", "Roll", a hold toggle or the sheet
 
-    def step(self, label, key, heard):
-        self.steps.append((label, key, heard))
+    def step(self, label, key, heard, fresh=False):
+        """fresh: pressed just after Orca has emptied its cache of what it said, so that
+        what it says then is kept as long as it can be."""
+        self.steps.append((label, key, heard, fresh))
 
     def roll(self, faces):
         """R; the dice not held end on faces (a string of five digits, a held die's digit unused).
-        The focus stays. Where the toolkit sends a changed name's or description's text (Qt
-        6.8 on), Orca says what changed on the focused control after the dice: Roll's caption,
-        a die box's new face."""
+        The focus stays. Where the toolkit sends a changed name's text (Qt 6.8 on), Orca says
+        Roll's new caption after the dice when Roll has the focus."""
         before = self.dice
         self.rolls.append(faces)
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
         caption = f"Roll [{self.rolls_left}] {PUSH_BUTTON}."
-        face_changed = before is None or before[4] != self.dice[4]
         last = not self.rolls_left
-        heard = lambda in_place, focus=self.focus, dice=dice_text(self.dice), face=self.dice[4]: (
-            [told(dice)] + ([caption] if in_place and focus == "Roll" and not last else []) +
-            ([f"shows {face}."] if in_place and focus == "die 5" and face_changed else []))
+        heard = lambda in_place, focus=self.focus, dice=dice_text(self.dice): (
+            [told(dice)] + ([caption] if in_place and focus == "Roll" and not last else []))
         if self.rolls_left:
             self.step(f"R to {self.dice}", "r", heard)
         return heard
@@ -266,10 +274,10 @@ class Script:
         self.focus = f"hold {k}"
         self.step(f"hold {k}", str(k), [f"Hold die {k} {CHECK_BOX} checked.", f"shows {self.dice[k - 1]}."])
 
-    def to_row(self, key, row):
+    def to_row(self, key, row, fresh=False):
         self.focus = "sheet"
         self.step(f"{key} to {CAPTIONS[row]}", key,
-                  [f"{CAPTIONS[row]} {CHECK_BOX} not checked.", f"would score {score(self.dice, row)}."])
+                  [f"{CAPTIONS[row]} {CHECK_BOX} not checked.", f"would score {score(self.dice, row)}."], fresh)
 
     def to_bonus(self, key, says):
         self.focus = "sheet"
@@ -321,11 +329,14 @@ def whole_game():
     g.third_roll_on("44444", "Bonus Pentaro", "adds 100: Pentaro 250")
     g.choose("Bonus Pentaro", "tentative, adds 100: Pentaro 250")
     g.set_score(4, 250)
-    # The typical turn: two dice held, a second roll.
+    # The typical turn: two dice held, a second roll. Chance, heard and left, then
+    # heard again soon after the roll, says its new score, not the one it had.
     g.roll("22123")
+    g.to_row("End", CHANCE, fresh=True)
     g.hold(1)
+    g.roll("02226")
+    g.to_row("End", CHANCE)
     g.hold(2)
-    g.roll("00226")
     g.to_row("Home", TWOS)
     g.choose("2's", "tentative 8")
     g.set_score(12, 250)
@@ -402,7 +413,7 @@ def test(executable):
         game = driver.Game(executable, script.rolls * games, force_accessibility=False, play_again=True)
         expect("the window took the keyboard", WINDOW_SHOWN)
         for n in range(1, games + 1):
-            for label, key, wanted in script.steps:
+            for label, key, wanted, fresh in script.steps:
                 in_place = game.qt_version >= (6, 8)
                 if callable(wanted):
                     wanted = wanted(in_place)
@@ -410,13 +421,16 @@ def test(executable):
                 # Orca says the news first and takes up the rest of what the
                 # window sent after it; the next key waits until it has.
                 driver.wait_until("Orca to take up every event of the last key", orca.caught_up, timeout=20)
+                if fresh and orca.cache_emptied():
+                    emptied = orca.cache_emptied()
+                    driver.wait_until("Orca to empty its cache", lambda: orca.cache_emptied() > emptied, timeout=5)
                 pressed_at = seconds_of_day()
                 game.keys(key)
                 expect(f"{label} (game {n})", wanted, pressed_at)
         driver.pump(1.0)
         extra = orca.heard()[cursor:]
         check(not extra, f"after the last game Orca also said {[t for _, t in extra]}")
-        rolls = sum(1 for _, key, _ in script.steps if key == "r") * games
+        rolls = sum(1 for _, key, _, _ in script.steps if key == "r") * games
         print(f"{games} game(s), {len(script.steps) * games} keys, {rolls} rolls, every roll heard; "
               f"key to speech {min(latencies):.2f} to {max(latencies):.2f} s, "
               f"{sum(latencies) / len(latencies):.2f} s on average")

@@ -1,6 +1,7 @@
 // Playing by ear: where the focus goes, what the focused control says, and
 // the single keys. In process through QAccessible; tests/a11y checks the same
 // over the accessibility bus and with a real screen reader.
+#include "Announcer.h"
 #include "TestWindow.h"
 
 #include <QAccessible>
@@ -13,7 +14,16 @@
 
 namespace {
 
-QString Description(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description); }
+// What a control says of itself: its description, or where there are
+// announcements, what is announced as it gains the focus; it then carries no
+// description, which the screen reader would keep and say old.
+QString Description(QWidget* w)
+{
+    const QString description = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+    if (!Announcer::HasAnnouncements())
+        return description;
+    return description.isEmpty() ? Announcer::Says(w) : "a description: " + description;
+}
 QString Name(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
 QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "(none)"; }
 
@@ -43,19 +53,15 @@ void Key(TestWindow& t, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QTest::keyClick(t.window.windowHandle(), key, modifiers);
 }
 
-// Qt 6.8 sends a changed description's text with its event, and the screen
-// reader says it of the focused control.
-#if __has_include(<QAccessibleAnnouncementEvent>)
-constexpr bool SaysFocusedChanges = true;
-#else
-constexpr bool SaysFocusedChanges = false;
-#endif
+// Where there are announcements, a control announces what it says of itself as
+// it gains the focus.
+const bool AnnouncesOnFocus = Announcer::HasAnnouncements();
 
 // What a screen reader is told as news while one lives: the toolkit's
 // announcements where it has them, else a Notification control shown; and,
 // where the toolkit sends a changed description's text with its event (those
 // with announcements), a changed description of the focused control, which
-// the screen reader then says.
+// the screen reader then says (there should be none).
 class Told : public QObject {
 public:
     Told()
@@ -141,6 +147,7 @@ private slots:
     void aNewGameEndsOnRollWithTheTotals();
     void aTurnsEndChangesTheControlItLeavesOnlyOnceRollHasTheFocus();
     void descriptionsFollowTheModel();
+    void aControlBackInTheFocusSaysItsNewNews();
     void singleKeysActLikeClicks_data();
     void singleKeysActLikeClicks();
     void singleKeysDoNothingOnDisabledElements_data();
@@ -165,12 +172,11 @@ void AccessibilityTest::aRollKeepsTheFocusAndTellsTheDice()
     Told told;
     t.w("picDice_3")->setFocus(); // R rolls from wherever the focus is
     QTRY_COMPARE(FocusName(), QString("picDice_3"));
+    QCOMPARE(told.take(), AnnouncesOnFocus ? QStringList{"blank"} : QStringList());
     t.scriptRoll({2, 2, 1, 2, 3});
     QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_R); }), QStringList());
     QCOMPARE(t.form.RollNumber, std::int16_t(2));
-    // The focused die box's new face follows where the toolkit sends it with its change.
-    QCOMPARE(told.take(),
-             QStringList{"Dice: 2, 2, 1, 2, 3"} + (SaysFocusedChanges ? QStringList{"shows 1"} : QStringList()));
+    QCOMPARE(told.take(), QStringList{"Dice: 2, 2, 1, 2, 3"});
     QCOMPARE(Description(t.w("picDice_3")), QString("shows 1")); // to be read again
     QCOMPARE(Description(t.w("chkHold_5")), QString("shows 3"));
 
@@ -206,7 +212,9 @@ void AccessibilityTest::theThirdRollEndsOnTheFirstOpenChoice()
     }
     QCOMPARE(t.form.RollNumber, std::int16_t(4));
     QCOMPARE(FocusName(), QString("chkScore_1"));
-    QCOMPARE(told.take(), (QStringList{"Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6"}));
+    // The choice the focus lands on says its score once, after the dice.
+    QCOMPARE(told.take(), (QStringList{"Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6"} +
+                           (AnnouncesOnFocus ? QStringList{"would score 4"} : QStringList())));
     QCOMPARE(Description(t.w("chkScore_1")), QString("would score 4"));
     QCOMPARE(Description(t.w("chkScore_8")), QString("would score 25"));
 }
@@ -272,10 +280,11 @@ void AccessibilityTest::aNewGameEndsOnRollWithTheTotals()
         t.scriptRoll({1, 2, 3, 4, 6});
         Key(t, Qt::Key_R);
     }
+    Told told;
     t.w(from)->setFocus(); // the player looked round
     QTRY_COMPARE(FocusName(), from);
+    told.take();
     t.fake.dialogs.answers = {AnswerYes};
-    Told told;
     const QStringList moves = FocusTrail([&] { Key(t, Qt::Key_F2); });
     QCOMPARE(t.fake.dialogs.boxes.size(), std::size_t(1)); // the question was asked
     QCOMPARE(moves, trail);
@@ -362,6 +371,33 @@ void AccessibilityTest::descriptionsFollowTheModel()
     QCOMPARE(Description(t.w("chkBonusPentaro")), QString("tentative, adds 100: Pentaro 150"));
     QCOMPARE(Description(t.w("chkScore_11")), QString("scored 50"));
     QCOMPARE(Name(t.w("lblScore_11")), QString("Pentaro score, 150"));
+}
+
+// A screen reader may keep what it last said of a control's description for a
+// while (Orca 48: up to 2 s) and say it again as the focus comes back. Where
+// the news can be announced, no control carries it as its description: each
+// announces it as it gains the focus, after the toolkit's own focus event.
+void AccessibilityTest::aControlBackInTheFocusSaysItsNewNews()
+{
+    TestWindow t;
+    Show(t);
+    Told told;
+    t.scriptRoll({1, 2, 3, 4, 5});
+    Key(t, Qt::Key_R);
+    t.w("chkScore_12")->setFocus();
+    Key(t, Qt::Key_2); // holds die 2; the focus goes to its toggle
+    QCOMPARE(FocusName(), QString("chkHold_2"));
+    told.take();
+    t.scriptRoll({6, 6, 6, 6, 6});
+    Key(t, Qt::Key_R);
+    t.w("chkScore_12")->setFocus();
+    QCOMPARE(Description(t.w("chkScore_12")), QString("would score 26")); // the held 2, four 6's
+    QCOMPARE(told.take(),
+             QStringList{"Dice: 6, 2, 6, 6, 6"} + (AnnouncesOnFocus ? QStringList{"would score 26"} : QStringList()));
+    if (AnnouncesOnFocus) {
+        for (QWidget* w : t.window.client()->findChildren<QWidget*>())
+            QVERIFY2(w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
+    }
 }
 
 void AccessibilityTest::singleKeysActLikeClicks_data()
