@@ -172,12 +172,6 @@ QString Announcer::choiceDescription(SheetChoice choice) const
     return choice.bonus ? BonusDescription(form_) : CategoryDescription(form_, choice.row);
 }
 
-QWidget* Announcer::choiceWidget(SheetChoice choice) const
-{
-    const MainWindow::Widgets& w = window_.widgets();
-    return choice.bonus ? w.chkBonusPentaro : w.chkScore[std::size_t(choice.row)];
-}
-
 void Announcer::describe(QWidget* w, const QString& text)
 {
     if (w == leaving_)

@@ -51,7 +51,6 @@ private:
     void describe(QWidget* w, const QString& text);
     void nameRoll();
     QString choiceDescription(SheetChoice choice) const;
-    QWidget* choiceWidget(SheetChoice choice) const;
     void send(const QString& news);
     void focusMoved(QWidget* old, QWidget* now);
 
