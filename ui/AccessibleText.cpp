@@ -22,15 +22,6 @@ double BonusGain(const Form1& form)
     return LenientNumber(shown) - LenientNumber(pentaro.Tag);
 }
 
-// After the last roll the focus lands on a choice instead of Roll, so that
-// choice carries the dice.
-QString WithDiceIfLanding(const Form1& form, SheetChoice choice, const QString& text)
-{
-    if (form.RollsLeft() == 0 && LastRollLanding(form) == choice)
-        return DiceText(form) + "; " + text;
-    return text;
-}
-
 } // namespace
 
 bool Choosable(const Form1& form, SheetChoice choice)
@@ -86,13 +77,6 @@ QString TurnNews(const TurnChanges& changes, const Form1& form)
     return news.join(". ");
 }
 
-QString RollDescription(const Form1& form, const QString& news)
-{
-    if (RolledThisTurn(form))
-        return DiceText(form);
-    return news.isEmpty() ? TotalsText(form) : TotalsText(form) + ". " + news;
-}
-
 QString FaceDescription(const Form1& form, int k)
 {
     const int face = form.picDice(k).Picture;
@@ -110,8 +94,7 @@ QString CategoryDescription(const Form1& form, int i)
     }
     if (!RolledThisTurn(form))
         return QStringLiteral("not rolled yet");
-    return WithDiceIfLanding(form, RowChoice(i),
-                             QStringLiteral("would score %1").arg(form.WouldScore(std::int16_t(i))));
+    return QStringLiteral("would score %1").arg(form.WouldScore(std::int16_t(i)));
 }
 
 QString BonusDescription(const Form1& form)
@@ -130,10 +113,8 @@ QString BonusDescription(const Form1& form)
         return gain > 0 ? "tentative, adds " + ToQString(NumberText(gain)) + ": Pentaro " +
                               ToQString(form.lblScore(Row::Pentaro).Caption)
                         : "tentative, adds nothing: Set Score uses the bonus up and " + ending;
-    return WithDiceIfLanding(
-        form, BonusChoice,
-        gain > 0 ? "adds " + ToQString(NumberText(gain)) + ": Pentaro " + ToQString(form.BonusPreview())
-                 : "no five of a kind: adds nothing, and Set Score then uses the bonus up and " + ending);
+    return gain > 0 ? "adds " + ToQString(NumberText(gain)) + ": Pentaro " + ToQString(form.BonusPreview())
+                    : "no five of a kind: adds nothing, and Set Score then uses the bonus up and " + ending;
 }
 
 QString KeysHelp()

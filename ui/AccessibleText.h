@@ -1,9 +1,8 @@
 #pragma once
 // What a screen reader hears besides a control's name: the dice, the score a
 // row would give, the totals and the news of a turn. Everything is read from
-// the model; nothing here decides a rule. Orca speaks a description only when
-// its control gains the focus, so the window moves the focus where the news
-// is (MainWindowFocus).
+// the model; nothing here decides a rule. What is said when is the
+// Announcer's.
 
 #include "GameState.h"
 
@@ -45,8 +44,6 @@ struct TurnChanges {
 // toggle come to the sheet, a bonus turn. Empty when nothing of that.
 QString TurnNews(const TurnChanges& changes, const Form1& form);
 
-// Roll: the totals and the turn's news at the start of a turn, the dice after a roll.
-QString RollDescription(const Form1& form, const QString& news);
 // A die, and the hold toggle under it: "shows 2", or "blank".
 QString FaceDescription(const Form1& form, int k);
 // "would score 10", "tentative 10", "scored 10", or "not rolled yet".

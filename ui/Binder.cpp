@@ -17,10 +17,10 @@ InputBinder::InputBinder(Form1& form, MainWindow& window)
 {
     const MainWindow::Widgets& w = window_.widgets();
     for (int i = Row::Ones; i < CategoryCount; ++i)
-        bindToggle(w.chkScore[std::size_t(i)], form_.chkScore(i), true);
+        bindToggle(w.chkScore[std::size_t(i)], form_.chkScore(i));
     for (int k = FirstDie; k <= LastDie; ++k)
-        bindToggle(w.chkHold[std::size_t(k)], form_.chkHold(k), false);
-    bindToggle(w.chkBonusPentaro, form_.chkBonusPentaro, true);
+        bindToggle(w.chkHold[std::size_t(k)], form_.chkHold(k));
+    bindToggle(w.chkBonusPentaro, form_.chkBonusPentaro);
     bindButton(w.cmdRoll, &Form1::cmdRoll_Click);
     bindButton(w.cmdSetScore, &Form1::cmdSetScore_Click);
     bindAction(w.mnuNew, &Form1::mnuNew_Click);
@@ -30,10 +30,9 @@ InputBinder::InputBinder(Form1& form, MainWindow& window)
 
 // toggled, not clicked: an assistive tool's Toggle action calls toggle(),
 // which emits only toggled.
-void InputBinder::bindToggle(QPushButton* button, ToggleButton& element, bool onSheet)
+void InputBinder::bindToggle(QPushButton* button, ToggleButton& element)
 {
-    connect(button, &QPushButton::toggled, this,
-            [this, &element, button, onSheet](bool checked) { toggled(element, checked, button, onSheet); });
+    connect(button, &QPushButton::toggled, this, [this, &element](bool checked) { toggled(element, checked); });
 }
 
 void InputBinder::bindButton(QPushButton* button, void (Form1::*handler)())
@@ -58,22 +57,13 @@ void InputBinder::run(void (Form1::*handler)())
     }
 }
 
-void InputBinder::toggled(ToggleButton& element, bool checked, QPushButton* button, bool onSheet)
+void InputBinder::toggled(ToggleButton& element, bool checked)
 {
     // A toggle the model holds shut does not move, whatever the widget did.
     const bool pressed = !form_.InputBlocked() && element.Enabled && element.Visible;
-    // A screen reader says only "checked"; the score now in the row's cell
-    // is heard when the focus comes back to it. The focus leaves before the
-    // window changes: a screen reader far behind passes over the holder's
-    // focus if the return is queued before it has taken that up, and every
-    // change sent ahead of the holder (Set Score opening, the row's new
-    // description) is one more it takes up first.
-    const bool again = pressed && onSheet && lastInputByKey_ && window_.holdToSayAgain(button);
     if (pressed)
         element.SetValue(checked ? 1 : 0);
     window_.refresh();
-    if (again)
-        window_.sayAgain(button);
 }
 
 // Return and the keypad's Enter press the push button in focus, as Space
@@ -165,24 +155,6 @@ bool InputBinder::sheetKey(QObject* watched, QEvent* event)
     return true;
 }
 
-// A key that comes while the focus waits on the holder acts from where the
-// focus was going: the focus goes there first. ShortcutOverride comes first,
-// so the key press itself is then sent there by Qt. Only once the key has
-// passed the window (and a held key's repeat has been dropped there).
-bool InputBinder::landFirst(QObject* watched, QEvent* event)
-{
-    const auto type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || watched->isWindowType() ||
-        !window_.landingPending() || QApplication::focusWidget() != window_.quietFocus())
-        return false;
-    window_.landNow();
-    QWidget* now = QApplication::focusWidget();
-    if (type != QEvent::KeyPress || !now || now == window_.quietFocus())
-        return false;
-    QCoreApplication::sendEvent(now, event);
-    return true;
-}
-
 bool InputBinder::eventFilter(QObject* watched, QEvent* event)
 {
     // Every window of the game, its boxes and menus too: a key pressed in one
@@ -190,15 +162,6 @@ bool InputBinder::eventFilter(QObject* watched, QEvent* event)
     if (watched->isWindowType())
         held_.watch(static_cast<QWindow*>(watched));
     if (!form_.InputBlocked()) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: lastInputByKey_ = true; break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease: lastInputByKey_ = false; break;
-        default: break;
-        }
-        if (landFirst(watched, event))
-            return true;
         if (event->type() == QEvent::KeyPress && (singleKey(watched, event) || sheetKey(watched, event)))
             return true;
         return QObject::eventFilter(watched, event);

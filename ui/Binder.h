@@ -33,21 +33,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindToggle(QPushButton* button, ToggleButton& element, bool onSheet);
+    void bindToggle(QPushButton* button, ToggleButton& element);
     void bindButton(QPushButton* button, void (Form1::*handler)());
     void bindAction(QAction* action, void (Form1::*handler)());
     void run(void (Form1::*handler)());
-    void toggled(ToggleButton& element, bool checked, QPushButton* button, bool onSheet);
+    void toggled(ToggleButton& element, bool checked);
     bool forThisWindow(QObject* watched) const;
     bool singleKey(QObject* watched, QEvent* event);
     QPushButton* singleKeyTarget(const QKeyEvent& key) const;
     QPushButton* enterKeyTarget(const QKeyEvent& key) const;
     bool sheetKey(QObject* watched, QEvent* event);
-    bool landFirst(QObject* watched, QEvent* event);
 
     Form1& form_;
     MainWindow& window_;
-    bool lastInputByKey_ = false; // the press now being handled came from the keyboard
     bool closeAfterRoll_ = false; // the window manager's close came while the dice moved
     HeldKeys held_;
 };

@@ -1,11 +1,13 @@
 #include "MainWindow.h"
 
+#include "Announcer.h"
 #include "Dice.h"
 #include "DieBoxWidget.h"
 #include "Icon.h"
 #include "Layout.h"
 #include "OwnTitleBar.h"
 #include "Scoring.h"
+#include "ShutButton.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -29,7 +31,7 @@ constexpr Qt::WindowFlags FixedFrame = Qt::Window | Qt::CustomizeWindowHint | Qt
 
 QPushButton* MakeButton(const ElementRow& e, QWidget* parent)
 {
-    auto* b = new QPushButton(e.caption, parent);
+    auto* b = new ShutButton(e.caption, parent);
     b->setCheckable(e.kind == ElementKind::Toggle);
     // No button answers Enter on behalf of the window.
     b->setAutoDefault(false);
@@ -111,10 +113,6 @@ MainWindow::MainWindow(const Form1& form, QWidget* parent) : QMainWindow(parent,
     setCentralWidget(client);
     buildElements(client);
     findWidgets();
-    quiet_ = new QWidget(client);
-    quiet_->setObjectName("quietFocus");
-    quiet_->setFocusPolicy(Qt::NoFocus); // reached only by setFocus(), never by Tab or a click
-    quiet_->setGeometry(0, 0, 0, 0);
     buildMenus();
     if (WantsOwnTitleBar())
         AddOwnTitleBar(this);
@@ -130,6 +128,7 @@ MainWindow::~MainWindow()
     // The widgets below go only after this part of the window is gone, and the
     // focus leaving them must not call back into it.
     disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::focusMoved);
+    delete announcer_; // nor into what reads its widgets
 }
 
 void MainWindow::buildElements(QWidget* client)

@@ -1,21 +1,21 @@
 #pragma once
 // The game window: widgets built from the element table, the menu bar, and
-// refresh(), which copies every model element onto its widget and moves the
-// focus where a screen reader should speak next. The window only reads the
-// model; InputBinder, which the owner of both sets up, passes the player's
-// presses to it.
+// refresh(), which copies every model element onto its widget and hands the
+// model's events to the Announcer. The focus stays where the player put it;
+// only when the model shuts that control does the window move it, to where
+// the player acts next. The window only reads the model; InputBinder, which
+// the owner of both sets up, passes the player's presses to it.
 
 #include "AccessibleText.h"
 #include "Rules.h"
 #include "Scoring.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 #include <cstdint>
 
+class Announcer;
 class DieBoxWidget;
 class Form1;
 class QAction;
@@ -23,7 +23,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -62,23 +61,6 @@ public:
     // The widget that holds the elements; it is exactly the client area.
     QWidget* client() const { return centralWidget(); }
 
-    // Holds the focus while the dice move: off the Tab round and nameless,
-    // so a screen reader says nothing until the dice are shown.
-    QWidget* quietFocus() const { return quiet_; }
-
-    // Takes the focus off w and brings it back, so that a screen reader
-    // speaks w again with its news (a row just chosen says its score): the
-    // holder takes it before the news is copied (false: w did not have it),
-    // and it comes back to w after the hold. Where a changed description of
-    // the focused control is heard (Qt 6.8 on), the focus stays and w's new
-    // description goes out after the toggle's own state change instead.
-    bool holdToSayAgain(QWidget* w);
-    void sayAgain(QWidget* w);
-    // A focus move waiting on the holder happens now: a key pressed meanwhile
-    // acts from where the focus was going.
-    bool landingPending() const { return landingPending_; }
-    void landNow();
-
     void centreOnScreen();
 
 protected:
@@ -94,17 +76,11 @@ private:
     void focusAtFirstShow();
     QWidget* firstInTabOrder() const;
     void focusFirstInTabOrder();
-    enum class FocusMove { None, Hold, AfterRoll, ToRoll };
-    FocusMove takeEvents();
+    bool openInModel(const QWidget* w) const;
+    QWidget* landingTarget() const;
+    void landFocus();
     void copyModel();
     void copyRoll();
-    void focusRollFirst();
-    void describe(QWidget* w, const QString& text);
-    void copyDescriptions();
-    void holdQuiet();
-    void landOn(QWidget* target, bool heldLongEnough);
-    void cancelLanding();
-    QWidget* afterRollTarget() const;
     QWidget* choiceWidget(SheetChoice choice) const;
     void focusMoved(QWidget* old, QWidget* now);
 
@@ -112,28 +88,6 @@ private:
     QHash<QString, QWidget*> elements_;
     QHash<QString, QString> roles_; // accessible names from the table
     Widgets w_;
-    QWidget* quiet_ = nullptr;
+    Announcer* announcer_ = nullptr;
     bool shownOnce_ = false;
-
-    // What the model said of the turn that ended, until the next one begins,
-    // and what that turn's start has to say besides the totals.
-    bool turnEnded_ = false;
-    TurnChanges turnChanges_;
-    QString news_;
-
-    // The focus waiting on the holder: who had it, since when, and where it goes.
-    QPointer<QWidget> returnee_, landing_;
-    QElapsedTimer heldSince_;
-    bool landingPending_ = false;
-    QTimer* landTimer_ = nullptr;
-    // What each control said as it last gained the focus, and since when it
-    // has not had it: a screen reader may say that again for a while.
-    struct Presented {
-        QString description;
-        QElapsedTimer left;
-    };
-    QHash<const QWidget*, Presented> presented_;
-    qint64 stillHeardAs(const QWidget* w, const QString& now) const;
-    QPointer<QWidget> heardInPlace_; // keeps its old description until sayAgain
-    QWidget* greeter_ = nullptr;     // says how to play until the focus first leaves it
 };

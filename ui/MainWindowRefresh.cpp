@@ -6,6 +6,7 @@
 #include "Form1.h"
 #include "Layout.h"
 #include "ModelText.h"
+#include "ShutButton.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,20 +19,30 @@ namespace {
 
 QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
-void Copy(QPushButton* b, const ToggleButton& t)
+// While the dice move, a button the model shuts under the focus keeps it and
+// only looks shut; once they are still every button is as the model says.
+void CopyEnabled(QPushButton* b, bool enabled, bool rolling)
+{
+    const bool shut = !enabled && rolling && b->hasFocus();
+    if (auto* s = dynamic_cast<ShutButton*>(b))
+        s->setShut(shut);
+    b->setEnabled(enabled || shut);
+}
+
+void Copy(QPushButton* b, const ToggleButton& t, bool rolling)
 {
     const QSignalBlocker quiet(b);
     b->setText(ToQString(t.Caption));
-    b->setEnabled(t.Enabled);
+    CopyEnabled(b, t.Enabled, rolling);
     b->setVisible(t.Visible);
     b->setChecked(t.Value() != 0);
 }
 
-void Copy(QPushButton* b, const CommandButton& c)
+void Copy(QPushButton* b, const CommandButton& c, bool rolling)
 {
     const QSignalBlocker quiet(b);
     b->setText(ToQString(c.Caption));
-    b->setEnabled(c.Enabled);
+    CopyEnabled(b, c.Enabled, rolling);
     b->setVisible(c.Visible);
 }
 
@@ -87,17 +98,18 @@ void Copy(DieBoxWidget* die, const PictureBox& pic)
 
 } // namespace
 
-void MainWindow::copyRoll() { Copy(w_.cmdRoll, form_.cmdRoll); }
+void MainWindow::copyRoll() { Copy(w_.cmdRoll, form_.cmdRoll, form_.Rolling()); }
 
 void MainWindow::copyModel()
 {
     const Form1& f = form_;
+    const bool rolling = f.Rolling();
     for (int i = Row::Ones; i < CategoryCount; ++i) {
         const auto n = std::size_t(i);
-        Copy(w_.chkScore[n], f.chkScore(i));
+        Copy(w_.chkScore[n], f.chkScore(i), rolling);
         Copy(w_.lblScore[n].label, w_.lblScore[n].role, f.lblScore(i));
     }
-    Copy(w_.chkBonusPentaro, f.chkBonusPentaro);
+    Copy(w_.chkBonusPentaro, f.chkBonusPentaro, rolling);
     for (auto [c, label] : {std::pair{&w_.lblTopSubScore, &f.lblTopSubScore},
                             {&w_.lblBonusScore, &f.lblBonusScore},
                             {&w_.lblTopScore, &f.lblTopScore},
@@ -106,9 +118,9 @@ void MainWindow::copyModel()
         Copy(c->label, c->role, *label);
 
     copyRoll();
-    Copy(w_.cmdSetScore, f.cmdSetScore);
+    Copy(w_.cmdSetScore, f.cmdSetScore, rolling);
     for (int k = FirstDie; k <= LastDie; ++k) {
-        Copy(w_.chkHold[std::size_t(k)], f.chkHold(k));
+        Copy(w_.chkHold[std::size_t(k)], f.chkHold(k), rolling);
         Copy(w_.picDice[std::size_t(k)], f.picDice(k));
     }
 

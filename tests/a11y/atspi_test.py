@@ -6,7 +6,7 @@ from collections import Counter
 
 import driver
 from driver import check
-from pyatspi import ROLE_CHECK_BOX, ROLE_FILLER, ROLE_PUSH_BUTTON
+from pyatspi import ROLE_CHECK_BOX, ROLE_PUSH_BUTTON
 
 CATEGORIES = ["1's", "2's", "3's", "4's", "5's", "6's", "3 of a kind", "4 of a kind", "Full house",
               "Small Straight", "Large Straight", "Pentaro", "Chance"]
@@ -34,40 +34,94 @@ def dice_text(dice):
     return "Dice: " + ", ".join(str(d) for d in dice)
 
 
+def announces(game, control):
+    """Where the toolkit has announcements (Qt 6.8 on), a control that can say something
+    of its own other than its name announces it as it gains the focus."""
+    return game.qt_version >= (6, 8) and control != game.roll_button()
+
+
+def focus(game, control):
+    """The focus to control, and what it announces as it lands (None if nothing)."""
+    start = len(game.news)
+    control.queryComponent().grabFocus()
+    driver.wait_until(f"{control.name} focused", lambda: game.focused() == control)
+    if not announces(game, control):
+        return None
+    try:
+        driver.wait_until(f"{control.name} to announce itself", lambda: game.told_since(start), timeout=5)
+    except driver.TestFailure:
+        focused = game.focused()
+        raise driver.TestFailure(f"{control.name} gaining the focus told nothing; focused "
+                                 f"{focused.name if focused else None}") from None
+    said = game.told_since(start)
+    check(len(said) == 1, f"{control.name} gaining the focus told {said}")
+    return said[0]
+
+
+def says(game, control, restore=True):
+    """What a control says of itself, to be heard again: its description; where the
+    toolkit has announcements, what it announces as it gains the focus (the focus then
+    goes back), and it carries no description, which Orca 48 keeps and says old."""
+    if game.qt_version < (6, 8):
+        return control.description
+    check(control.description == "", f"{control.name} carries the description {control.description!r}")
+    if not driver.states(control).contains(driver.pyatspi.STATE_ENABLED):
+        return None  # the focus cannot reach it: the cells' names carry the scores
+    back = game.focused()
+    if back == control:  # to gain the focus it must not have it
+        focus(game, game.control("Die 2" if control.name == "Die 1" else "Die 1"))
+    said = focus(game, control)
+    if restore and back is not None and back != control:
+        focus(game, back)
+    return said
+
+
 def check_dice_said(game, dice, committed):
     """The faces on every die and hold toggle, each open row's score."""
+    back = game.focused()
     for k, face in enumerate(dice, start=1):
         for name in (f"Die {k}", f"Hold die {k}"):
-            said = game.control(name).description
+            said = says(game, game.control(name), restore=False)
             check(said == f"shows {face}", f"{name} says {said!r}, the die shows {face}")
     for row, caption in enumerate(CATEGORIES):
-        said = game.control(caption, ROLE_CHECK_BOX).description
+        said = says(game, game.control(caption, ROLE_CHECK_BOX), restore=False)
         if row in committed:
+            if said is None:
+                continue
             expected = f"scored {committed[row]}"
         else:
             expected = f"would score {score(dice, row)}"
-        check(said.endswith(expected), f"{caption} says {said!r} for {dice}; expected {expected!r}")
+        check(said is not None and said.endswith(expected),
+              f"{caption} says {said!r} for {dice}; expected {expected!r}")
+    if back is not None and game.focused() != back:
+        focus(game, back)
 
 
-def quiet_then(trail, role, name):
-    """During a roll the focus rests on the nameless holder only, then lands."""
-    check(trail, "the focus never moved")
-    *during, last = trail
-    for r, n in during:
-        check(r == ROLE_FILLER and n == "", f"{r} {n!r} took the focus on the way (whole trail {trail})")
-    check(last == (role, name), f"the focus ended on {last}, not on {role} {name!r} (trail {trail})")
+def roll(game, dice, lands_on=None, extra_keys=()):
+    """R: the dice are told, and the focus stays where it is; after the last roll Roll
+    shuts and the focus lands on lands_on (role, name)."""
+    start, before = len(game.news), game.focused()
 
-
-def roll(game, dice, lands_on=(ROLE_PUSH_BUTTON, None), extra_keys=()):
-    role, name = lands_on
     def settled():
         focused = game.focused()
-        return (game.roll_button().description == dice_text(dice) or game.roll_button().name == "Score") and \
-            focused is not None and focused.getRole() == role and (name is None or focused.name == name)
+        landed = not lands_on or (focused is not None and (focused.getRole(), focused.name) == lands_on)
+        return landed and len(game.news) > start
+
     trail = game.keys_then_settle("r", *extra_keys, until=settled, what=f"the roll of {dice}")
-    landed = game.focused()
-    quiet_then(trail, landed.getRole(), landed.name)
-    return landed
+    if lands_on:
+        check(trail == [lands_on], f"the last roll moved the focus by {trail}, not straight to {lands_on}")
+    else:
+        check(trail == [], f"a roll moved the focus: {trail}")
+        check(game.focused() == before, "the focus left where the player put it")
+    # The dice; where the focus lands on a choice, what it says follows (Qt 6.8 on).
+    told = game.told_since(start)
+    wanted = [dice_text(dice)]
+    if lands_on and game.qt_version >= (6, 8):
+        wanted.append(f"would score {score(dice, 0)}")
+        driver.wait_until("the choice landed on to announce itself", lambda: len(game.told_since(start)) >= 2)
+        told = game.told_since(start)
+    check(told == wanted, f"the roll of {dice} told {told}")
+    return game.focused()
 
 
 def test(executable):
@@ -79,8 +133,7 @@ def test(executable):
 
 
 def play(game):
-    rollb = game.roll_button()
-    check(rollb.description == "Upper 0, Lower 0, Grand Total 0", f"Roll says {rollb.description!r} at the start")
+    check(game.cell("Grand Total").name == "Grand Total, 0", game.cell("Grand Total").name)
 
     # Before the first roll the hold keys and S find their elements disabled.
     before = game.focused()
@@ -91,8 +144,8 @@ def play(game):
     check(game.focused() == before, "a key on a disabled element moved the focus")
 
     # R rolls from wherever the focus is; the 2 pressed at once arrives during the roll and is dropped.
-    landed = roll(game, [2, 2, 1, 2, 3], extra_keys=("2",))
-    check(landed.name == "Roll [2]", f"the roll ended on {landed.name!r}")
+    roll(game, [2, 2, 1, 2, 3], extra_keys=("2",))
+    check(game.roll_button().name == "Roll [2]", game.roll_button().name)
     check(not game.control("Hold die 2").getState().contains(driver.pyatspi.STATE_CHECKED),
           "the 2 pressed during the roll held die 2")
     check_dice_said(game, [2, 2, 1, 2, 3], {})
@@ -104,29 +157,46 @@ def play(game):
     roll(game, [2, 2, 2, 2, 6])
     check_dice_said(game, [2, 2, 2, 2, 6], {})
 
-    # Shift+Tab from Roll reaches Chance over the die boxes; Space chooses it.
+    # Shift+Tab from Roll reaches Chance over the die boxes; Space chooses it, and its score is told.
+    game.roll_button().queryComponent().grabFocus()
+    driver.wait_until("Roll focused", lambda: game.focused() is not None and game.focused().name == "Roll [1]")
+    start = len(game.news)
     game.keys_then_settle(*["shift+Tab"] * 6, until=lambda: game.focused().name == "Chance", what="Chance")
-    game.keys_then_settle("space", until=lambda: game.cell("Chance score").name == "Chance score, 14",
-                          what="Chance tentative")
-    check(game.control("Chance").description == "tentative 14", game.control("Chance").description)
+    # Chance says its score as it lands (Qt 6.8 on), a die box passed over its face.
+    if game.qt_version >= (6, 8):
+        driver.wait_until("Chance to announce itself", lambda: "would score 14" in game.told_since(start))
+        told = game.told_since(start)
+        check(told[-1] == "would score 14" and all(t in ("shows 2", "shows 6") for t in told[:-1]),
+              f"Shift+Tab from Roll to Chance told {told}")
+    start = len(game.news)
+    game.keys_then_settle("space", until=lambda: game.told_since(start), what="Chance tentative")
+    check(game.told_since(start) == ["tentative 14"], f"Space on Chance told {game.told_since(start)}")
+    said = says(game, game.control("Chance"))
+    check(said == "tentative 14", f"Chance says {said!r}")
+    check(game.cell("Chance score").name == "Chance score, 14", game.cell("Chance score").name)
     # Choosing 2's instead withdraws Chance (through the toggle action, as an assistive tool would).
     twos = game.control("2's", ROLE_CHECK_BOX)
+    start = len(game.news)
     twos.queryAction().doAction(0)
-    driver.wait_until("2's tentative", lambda: game.control("2's").description == "tentative 8")
-    check(game.control("Chance").description == "would score 14", game.control("Chance").description)
+    driver.wait_until("2's told", lambda: game.told_since(start))
+    driver.pump(0.3)  # anything told after it
+    check(game.told_since(start) == ["tentative 8"], f"2's chosen by its action told {game.told_since(start)}")
+    said = says(game, game.control("Chance")), says(game, twos)
+    check(said == ("would score 14", "tentative 8"), f"Chance and 2's say {said}")
     check(game.cell("Chance score").name == "Chance score", game.cell("Chance score").name)
     check(game.cell("2's score").name == "2's score, 8", game.cell("2's score").name)
 
-    # S commits; the focus goes to Roll, which says the totals.
-    trail = game.keys_then_settle("s", until=lambda: game.focused() is not None and
-                                  game.focused().name == "Roll [3]", what="Roll after Set Score")
-    quiet_then(trail, ROLE_PUSH_BUTTON, "Roll [3]")
-    totals = game.roll_button().description
-    check(totals == "Upper 8, Lower 0, Grand Total 8", f"Roll says {totals!r} after Set Score")
+    # S commits: the chosen row shuts, so the focus goes straight to Roll, and the totals are told.
+    start = len(game.news)
+    trail = game.keys_then_settle("s", until=lambda: game.told_since(start), what="the totals after Set Score")
+    check(trail == [(ROLE_PUSH_BUTTON, "Roll [3]")], f"Set Score moved the focus by {trail}")
+    check(game.told_since(start) == ["Upper 8, Lower 0, Grand Total 8"], f"Set Score told {game.told_since(start)}")
     for cell, name in (("2's score", "2's score, 8"), ("Upper Sub Total", "Upper Sub Total, 8"),
                        ("Grand Total", "Grand Total, 8"), ("Lower Total", "Lower Total, 0")):
         check(game.cell(cell).name == name, f"cell {game.cell(cell).name!r}, expected {name!r}")
-    check(game.control("Chance").description == "not rolled yet", game.control("Chance").description)
+    # Chance is shut until the next roll; where it would announce, the focus cannot reach it.
+    said = says(game, game.control("Chance"))
+    check(said == ("not rolled yet" if game.qt_version < (6, 8) else None), f"Chance says {said!r} before the roll")
 
     # A committed row says its score; the third roll lands on the first open row with the dice.
     roll(game, [3, 1, 4, 5, 6])
@@ -134,7 +204,8 @@ def play(game):
     roll(game, [6, 3, 3, 6, 6])
     check_dice_said(game, [6, 3, 3, 6, 6], {1: 8})
     landed = roll(game, [1, 1, 1, 1, 1], lands_on=(ROLE_CHECK_BOX, "1's"))
-    check(landed.description == "Dice: 1, 1, 1, 1, 1; would score 5", f"1's says {landed.description!r}")
+    said = says(game, landed)
+    check(said == "would score 5", f"1's says {said!r}")
     check(game.roll_button().name == "Score", game.roll_button().name)
     # Roll is shut now: R does nothing, and the focus stays.
     trail = game.keys_then_settle("r")

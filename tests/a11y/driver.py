@@ -56,6 +56,9 @@ def wait_until(what, predicate, timeout=15.0):
     raise TestFailure(f"timed out waiting for {what}")
 
 
+NEWS_EVENTS = ("object:announcement", "object:state-changed:showing", "object:property-change:accessible-description")
+
+
 def states(obj):
     return obj.getState()
 
@@ -71,7 +74,9 @@ class Game:
             env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         self.process = subprocess.Popen([executable], env=env)
         self.focus_trail = []  # (monotonic time, role constant, name) of each control that gained the focus
+        self.news = []  # (monotonic time, text) of each piece of news the game told
         pyatspi.Registry.registerEventListener(self._focused, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(self._told, *NEWS_EVENTS)
         self.app = None
         wait_until("the game on the accessibility bus", self._find_app)
         self.frame = next(c for c in self.app if c.getRole() == pyatspi.ROLE_FRAME)
@@ -103,8 +108,28 @@ class Game:
             except Exception:
                 self.focus_trail.append((time.monotonic(), None, ""))
 
+    def _told(self, event):
+        """News: an announcement (Qt 6.8 on), a notification shown (Qt 6.4), and a changed
+        description of the focused control where the event carries its text (Qt 6.8 on)."""
+        try:
+            if event.type == "object:announcement":
+                text = event.any_data
+            elif event.type.startswith("object:state-changed:showing"):
+                if event.detail1 != 1 or event.source.getRole() != pyatspi.ROLE_NOTIFICATION:
+                    return
+                text = event.source.name
+            elif isinstance(event.any_data, str) and event.any_data and \
+                    event.source.getState().contains(pyatspi.STATE_FOCUSED):
+                text = event.any_data
+            else:
+                return
+        except Exception:  # an object that went away meanwhile
+            return
+        self.news.append((time.monotonic(), text))
+
     def close(self):
         pyatspi.Registry.deregisterEventListener(self._focused, "object:state-changed:focused")
+        pyatspi.Registry.deregisterEventListener(self._told, *NEWS_EVENTS)
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
@@ -146,6 +171,9 @@ class Game:
     def keys(self, *keys):
         """Presses keys through the X server (XTest), as the player's keyboard does."""
         subprocess.run(["xdotool", "key", *keys], check=True)
+
+    def told_since(self, start):
+        return [text for _, text in self.news[start:]]
 
     def keys_then_settle(self, *keys, until=None, what="the game to settle"):
         start = len(self.focus_trail)

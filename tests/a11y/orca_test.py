@@ -54,6 +54,10 @@ PUSH_BUTTON, CHECK_BOX, FRAME = (spoken_role(r) for r in (ROLE_PUSH_BUTTON, ROLE
 QUEUED = re.compile(r" - EVENT MANAGER: Queueing ")
 DEQUEUED = re.compile(r" - EVENT MANAGER: Dequeued ")
 PRUNED = re.compile(r" - EVENT MANAGER: \d+ events pruned\. New size: (\d+)")
+# Orca 48 keeps what it said of a control for up to 2 s, until a thread of its
+# own empties its cache; a step that must catch a kept text waits for that,
+# where Orca says when it does.
+CACHE_EMPTIED = re.compile(r" - GENERATOR: Clearing cache")
 
 # A key echo ("r", "left shift") is not news, nor Orca's goodbye; everything else is.
 ECHOES = {"r", "s", "1", "2", "3", "4", "5", "space", "tab", "shift", "left shift", "home", "end", "up", "down",
@@ -84,6 +88,7 @@ class Orca:
         self.all = []   # every utterance, (seconds of day, text)
         self.news = []  # the same without key echoes
         self.waiting = 0  # events in Orca's queue, not yet taken up
+        self.emptied = 0  # how often Orca has emptied its cache of what it said
         self.lock = threading.Lock()
         # Orca's whole debug output, kept for a failure's post-mortem.
         self.log = open(os.path.join(self.dir, "orca-debug.log"), "wb")
@@ -138,12 +143,18 @@ class Orca:
                 self.waiting = max(0, self.waiting - 1)
             elif m := PRUNED.search(line):
                 self.waiting = int(m.group(1))
+            elif CACHE_EMPTIED.search(line):
+                self.emptied += 1
 
     def caught_up(self):
         """Orca has taken up every event the game sent it: a key pressed now is
         handled after all that, as a player's key is once the speech is over."""
         with self.lock:
             return self.waiting == 0
+
+    def cache_emptied(self):
+        with self.lock:
+            return self.emptied
 
     def heard_all(self):
         with self.lock:
@@ -202,12 +213,21 @@ BONUS_TURN = ("Bonus turn: every row is scored, only Bonus Pentaro is left. A fi
               "Set Score without one ends the game")
 
 
-def toggled(name, state, says):
-    """What a row or the bonus pressed by Space says. Where the game's toolkit tells a
-    screen reader the focused control's new description (Qt 6.8 on), the focus stays:
-    the state alone, then the news. Elsewhere the focus goes away and comes back, and
-    the control is heard again whole."""
-    return lambda in_place: [f"{state}." if in_place else f"{name} {CHECK_BOX} {state}.", says + "."]
+def told(news):
+    """News the game tells as it happens, the focus not moving: an announcement where its
+    toolkit has them (Qt 6.8 on), else a notification, which Orca names first."""
+    return lambda announced: news + "." if announced else f"notification {news}."
+
+
+class AnyOrder(list):
+    """Utterances Orca may say in either order: news told just before the focus moves.
+    Orca 48 takes a focus event up ahead of an announcement that came before it; Orca 43
+    says them as they came."""
+
+
+def toggled(state, says):
+    """What a row or the bonus pressed by Space says: the news, then its new state."""
+    return [told(says), f"{state}."]
 
 
 class Script:
@@ -220,48 +240,64 @@ class Script:
         self.dice = None
         self.held = set()
         self.rolls_left = 3
+        self.focus = "die 5"  # where the focus rests: "die 5", "Roll", a hold toggle or the sheet
 
-    def step(self, label, key, heard):
-        self.steps.append((label, key, heard))
+    def step(self, label, key, heard, fresh=False):
+        """fresh: pressed just after Orca has emptied its cache of what it said, so that
+        what it says then is kept as long as it can be."""
+        self.steps.append((label, key, heard, fresh))
 
     def roll(self, faces):
-        """R; the dice not held end on faces (a string of five digits, a held die's digit unused)."""
+        """R; the dice not held end on faces (a string of five digits, a held die's digit unused).
+        The focus stays. Where the toolkit sends a changed name's text (Qt 6.8 on), Orca says
+        Roll's new caption after the dice when Roll has the focus."""
+        before = self.dice
         self.rolls.append(faces)
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
+        caption = f"Roll [{self.rolls_left}] {PUSH_BUTTON}."
+        last = not self.rolls_left
+        heard = lambda in_place, focus=self.focus, dice=dice_text(self.dice): (
+            [told(dice)] + ([caption] if in_place and focus == "Roll" and not last else []))
         if self.rolls_left:
-            self.step(f"R to {self.dice}", "r",
-                      [f"Roll [{self.rolls_left}] {PUSH_BUTTON}.", dice_text(self.dice) + "."])
+            self.step(f"R to {self.dice}", "r", heard)
+        return heard
 
     def third_roll_on(self, faces, name, says):
-        """The third R: the focus lands on a choice, which says the dice first."""
-        self.roll(faces)
+        """The third R: the dice are told, then Roll shuts and the focus lands on a choice."""
+        heard = self.roll(faces)
         self.step(f"the third R to {self.dice}", "r",
-                  [f"{name} {CHECK_BOX} not checked.", f"{dice_text(self.dice)}; {says}."])
+                  lambda in_place: AnyOrder(heard(in_place) + [f"{name} {CHECK_BOX} not checked.", f"{says}."]))
+        self.focus = "sheet"
 
     def hold(self, k):
         self.held.add(k)
+        self.focus = f"hold {k}"
         self.step(f"hold {k}", str(k), [f"Hold die {k} {CHECK_BOX} checked.", f"shows {self.dice[k - 1]}."])
 
-    def to_row(self, key, row):
+    def to_row(self, key, row, fresh=False):
+        self.focus = "sheet"
         self.step(f"{key} to {CAPTIONS[row]}", key,
-                  [f"{CAPTIONS[row]} {CHECK_BOX} not checked.", f"would score {score(self.dice, row)}."])
+                  [f"{CAPTIONS[row]} {CHECK_BOX} not checked.", f"would score {score(self.dice, row)}."], fresh)
 
     def to_bonus(self, key, says):
+        self.focus = "sheet"
         self.step(f"{key} to the bonus", key, [f"Bonus Pentaro {CHECK_BOX} not checked.", says + "."])
 
     def choose(self, name, says):
         """Space: the choice's state, then what it now holds."""
-        self.step(f"Space on {name}", "space", toggled(name, "checked", says))
+        self.step(f"Space on {name}", "space", toggled("checked", says))
 
     def withdraw(self, name, says):
-        self.step(f"Space again on {name}", "space", toggled(name, "not checked", says))
+        self.step(f"Space again on {name}", "space", toggled("not checked", says))
 
     def set_score(self, upper, lower, news=()):
         self.held.clear()
+        self.focus = "Roll"
         self.rolls_left = 3
         said = ". ".join([f"Upper {upper}, Lower {lower}, Grand Total {upper + lower}", *news])
-        self.step("S", "s", [f"Roll [3] {PUSH_BUTTON}.", said + "."])
+        # The totals are told, then the chosen row shuts and the focus goes to Roll.
+        self.step("S", "s", AnyOrder([told(said), f"Roll [3] {PUSH_BUTTON}."]))
 
 
 def whole_game():
@@ -294,11 +330,14 @@ def whole_game():
     g.third_roll_on("44444", "Bonus Pentaro", "adds 100: Pentaro 250")
     g.choose("Bonus Pentaro", "tentative, adds 100: Pentaro 250")
     g.set_score(4, 250)
-    # The typical turn: two dice held, a second roll.
+    # The typical turn: two dice held, a second roll. Chance, heard and left, then
+    # heard again soon after the roll, says its new score, not the one it had.
     g.roll("22123")
+    g.to_row("End", CHANCE, fresh=True)
     g.hold(1)
+    g.roll("02226")
+    g.to_row("End", CHANCE)
     g.hold(2)
-    g.roll("00226")
     g.to_row("Home", TWOS)
     g.choose("2's", "tentative 8")
     g.set_score(12, 250)
@@ -336,7 +375,7 @@ def whole_game():
                     "no five of a kind: adds nothing, and Set Score then uses the bonus up and ends the game")
     g.choose("Bonus Pentaro", "tentative, adds nothing: Set Score uses the bonus up and ends the game")
     # Game over (the boxes answer at once), and the next game starts on Roll.
-    g.step("S, the game's last", "s", [f"Roll [3] {PUSH_BUTTON}.", "Upper 0, Lower 0, Grand Total 0."])
+    g.step("S, the game's last", "s", AnyOrder([told("Upper 0, Lower 0, Grand Total 0"), f"Roll [3] {PUSH_BUTTON}."]))
     return g
 
 
@@ -362,8 +401,10 @@ def test(executable):
             raise driver.TestFailure(f"Orca did not say {wanted} after {label}; it said "
                                      f"{[t for _, t in orca.heard()[cursor:]]}") from None
         got = orca.heard()[cursor:cursor + len(wanted)]
-        check([words(t) for _, t in got] == [words(w) for w in wanted],
-              f"after {label} Orca said {[t for _, t in got]}, expected {wanted}")
+        said, meant = [words(t) for _, t in got], [words(w) for w in wanted]
+        if isinstance(wanted, AnyOrder):
+            said, meant = sorted(said), sorted(meant)
+        check(said == meant, f"after {label} Orca said {[t for _, t in got]}, expected {list(wanted)}")
         if pressed_at is not None:
             check(got[0][0] >= pressed_at, f"{got[0][1]!r} was heard before {label} was pressed")
             latencies.append(got[0][0] - pressed_at)
@@ -373,19 +414,24 @@ def test(executable):
         game = driver.Game(executable, script.rolls * games, force_accessibility=False, play_again=True)
         expect("the window took the keyboard", WINDOW_SHOWN)
         for n in range(1, games + 1):
-            for label, key, wanted in script.steps:
+            for label, key, wanted, fresh in script.steps:
+                in_place = game.qt_version >= (6, 8)
                 if callable(wanted):
-                    wanted = wanted(game.qt_version >= (6, 8))
+                    wanted = wanted(in_place)
+                wanted = type(wanted)(w(in_place) if callable(w) else w for w in wanted)
                 # Orca says the news first and takes up the rest of what the
                 # window sent after it; the next key waits until it has.
                 driver.wait_until("Orca to take up every event of the last key", orca.caught_up, timeout=20)
+                if fresh and orca.cache_emptied():
+                    emptied = orca.cache_emptied()
+                    driver.wait_until("Orca to empty its cache", lambda: orca.cache_emptied() > emptied, timeout=5)
                 pressed_at = seconds_of_day()
                 game.keys(key)
                 expect(f"{label} (game {n})", wanted, pressed_at)
         driver.pump(1.0)
         extra = orca.heard()[cursor:]
         check(not extra, f"after the last game Orca also said {[t for _, t in extra]}")
-        rolls = sum(1 for _, key, _ in script.steps if key == "r") * games
+        rolls = sum(1 for _, key, _, _ in script.steps if key == "r") * games
         print(f"{games} game(s), {len(script.steps) * games} keys, {rolls} rolls, every roll heard; "
               f"key to speech {min(latencies):.2f} to {max(latencies):.2f} s, "
               f"{sum(latencies) / len(latencies):.2f} s on average")

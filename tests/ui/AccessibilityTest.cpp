@@ -1,16 +1,29 @@
 // Playing by ear: where the focus goes, what the focused control says, and
 // the single keys. In process through QAccessible; tests/a11y checks the same
 // over the accessibility bus and with a real screen reader.
+#include "Announcer.h"
 #include "TestWindow.h"
 
 #include <QAccessible>
+#if __has_include(<QAccessibleAnnouncementEvent>)
+#include <QAccessibleAnnouncementEvent>
+#endif
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
 namespace {
 
-QString Description(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description); }
+// What a control says of itself: its description, or where there are
+// announcements, what is announced as it gains the focus; it then carries no
+// description, which the screen reader would keep and say old.
+QString Description(QWidget* w)
+{
+    const QString description = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+    if (!Announcer::HasAnnouncements())
+        return description;
+    return description.isEmpty() ? Announcer::Says(w) : "a description: " + description;
+}
 QString Name(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
 QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "(none)"; }
 
@@ -40,21 +53,84 @@ void Key(TestWindow& t, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QTest::keyClick(t.window.windowHandle(), key, modifiers);
 }
 
-// With Qt 6.8 on, a changed description of the focused control is told where
-// the focus is, and the focus comes back to a control that said something else
-// moments ago only once a screen reader can have let go of that.
-constexpr bool SaidInPlace = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+// Where there are announcements, a control announces what it says of itself as
+// it gains the focus.
+const bool AnnouncesOnFocus = Announcer::HasAnnouncements();
 
-// Every widget that gains the focus while f runs and until the focus has
-// landed (it may wait on the holder a moment), in order.
-template <class F> QStringList FocusTrail(TestWindow& t, F f)
+// What a screen reader is told as news while one lives: the toolkit's
+// announcements where it has them, else a Notification control shown; and,
+// where the toolkit sends a changed description's text with its event (those
+// with announcements), a changed description of the focused control, which
+// the screen reader then says (there should be none).
+class Told : public QObject {
+public:
+    Told()
+    {
+        current_ = this;
+#if __has_include(<QAccessibleAnnouncementEvent>)
+        QAccessible::installUpdateHandler(&Told::Handle);
+#else
+        qApp->installEventFilter(this);
+#endif
+    }
+    ~Told() override
+    {
+#if __has_include(<QAccessibleAnnouncementEvent>)
+        QAccessible::installUpdateHandler(nullptr);
+#endif
+        current_ = nullptr;
+    }
+    // Everything told since the last take, once the press's own events are out.
+    QStringList take()
+    {
+        QCoreApplication::processEvents();
+        return std::exchange(news_, {});
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+            if (a && a->role() == QAccessible::Notification)
+                news_ << a->text(QAccessible::Name);
+        }
+        return false;
+    }
+
+private:
+    static void Handle(QAccessibleEvent* e)
+    {
+        if (!current_ || !e->object())
+            return;
+#if __has_include(<QAccessibleAnnouncementEvent>)
+        if (e->type() == QAccessible::Announcement)
+            current_->news_ << static_cast<QAccessibleAnnouncementEvent*>(e)->message();
+        if (e->type() == QAccessible::DescriptionChanged && e->object() == QApplication::focusWidget())
+            current_->news_ << QAccessible::queryAccessibleInterface(e->object())->text(QAccessible::Description);
+#endif
+    }
+    static inline Told* current_ = nullptr;
+    QStringList news_;
+};
+
+// A whole turn: one roll on dice, the row chosen by a click, Set Score.
+void Turn(TestWindow& t, std::array<int, 5> dice, int row)
+{
+    t.scriptRoll(dice);
+    Key(t, Qt::Key_R);
+    QTest::mouseClick(t.w("chkScore_" + QString::number(row)), Qt::LeftButton);
+    Key(t, Qt::Key_S);
+}
+
+// Every widget that gains the focus while f runs, in order.
+template <class F> QStringList FocusTrail(F f)
 {
     QStringList trail;
     auto c = QObject::connect(qApp, &QApplication::focusChanged,
                               [&](QWidget*, QWidget* now) { trail << (now ? now->objectName() : "(none)"); });
     f();
-    if (!QTest::qWaitFor([&] { return !t.window.landingPending(); }, 5000))
-        trail << "(still waiting to land)";
+    QCoreApplication::processEvents();
     QObject::disconnect(c);
     return trail;
 }
@@ -64,13 +140,14 @@ template <class F> QStringList FocusTrail(TestWindow& t, F f)
 class AccessibilityTest : public QObject {
     Q_OBJECT
 private slots:
-    void aRollIsSilentThenEndsOnRollWithTheDice();
+    void aRollKeepsTheFocusAndTellsTheDice();
     void theThirdRollEndsOnTheFirstOpenChoice();
     void setScoreEndsOnRollWithTheTotals();
     void aNewGameEndsOnRollWithTheTotals_data();
     void aNewGameEndsOnRollWithTheTotals();
     void aTurnsEndChangesTheControlItLeavesOnlyOnceRollHasTheFocus();
     void descriptionsFollowTheModel();
+    void aControlBackInTheFocusSaysItsNewNews();
     void singleKeysActLikeClicks_data();
     void singleKeysActLikeClicks();
     void singleKeysDoNothingOnDisabledElements_data();
@@ -83,34 +160,41 @@ private slots:
     void sheetKeys_data();
     void sheetKeys();
     void aChosenRowSaysItsScore();
-    void aWaitingReturnGivesWayToARoll();
+    void aNewGameCarriesNoNewsOfTheLastOne();
     void theStartSaysTheKeys();
     void bonusTurnsAreExplained();
 };
 
-void AccessibilityTest::aRollIsSilentThenEndsOnRollWithTheDice()
+void AccessibilityTest::aRollKeepsTheFocusAndTellsTheDice()
 {
     TestWindow t{RealSeams{.clock = true}}; // it looks into the roll from a timer
     Show(t);
+    Told told;
     t.w("picDice_3")->setFocus(); // R rolls from wherever the focus is
     QTRY_COMPARE(FocusName(), QString("picDice_3"));
+    QCOMPARE(told.take(), AnnouncesOnFocus ? QStringList{"blank"} : QStringList());
     t.scriptRoll({2, 2, 1, 2, 3});
-    QString focusMidRoll;
-    QTimer::singleShot(150, this, [&] { focusMidRoll = FocusName(); });
-    const QStringList trail = FocusTrail(t, [&] { Key(t, Qt::Key_R); });
+    QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_R); }), QStringList());
     QCOMPARE(t.form.RollNumber, std::int16_t(2));
-    QCOMPARE(focusMidRoll, QString("quietFocus"));
-    // The holder, then Roll: no stop of the Tab round was passed on the way.
-    QCOMPARE(trail, (QStringList{"quietFocus", "cmdRoll"}));
-    QVERIFY(!TabOrder().contains("quietFocus"));
-    QVERIFY(Name(t.window.quietFocus()).isEmpty()); // nameless, so a screen reader says nothing
-    QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 2, 2, 1, 2, 3"));
+    QCOMPARE(told.take(), QStringList{"Dice: 2, 2, 1, 2, 3"});
+    QCOMPARE(Description(t.w("picDice_3")), QString("shows 1")); // to be read again
+    QCOMPARE(Description(t.w("chkHold_5")), QString("shows 3"));
 
-    // The second roll from Roll itself, with Space, ends there too.
+    // From Roll itself, shut while the dice move: it keeps the focus, and
+    // nothing is told before they are still.
+    t.w("cmdRoll")->setFocus();
     t.scriptRoll({4, 4, 4, 4, 4});
-    QCOMPARE(FocusTrail(t, [&] { QTest::keyClick(t.w("cmdRoll"), Qt::Key_Space); }),
-             (QStringList{"quietFocus", "cmdRoll"}));
-    QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 4, 4, 4, 4, 4"));
+    QString focusMidRoll;
+    QStringList toldMidRoll{"(not looked)"};
+    QTimer::singleShot(150, this, [&] {
+        focusMidRoll = FocusName();
+        toldMidRoll = told.take();
+    });
+    QCOMPARE(FocusTrail([&] { QTest::keyClick(t.w("cmdRoll"), Qt::Key_Space); }), QStringList());
+    QCOMPARE(focusMidRoll, QString("cmdRoll"));
+    QCOMPARE(toldMidRoll, QStringList());
+    QCOMPARE(told.take(), QStringList{"Dice: 4, 4, 4, 4, 4"});
+    QCOMPARE(Description(t.w("cmdRoll")), QString()); // Roll's own says nothing that changes
 }
 
 void AccessibilityTest::theThirdRollEndsOnTheFirstOpenChoice()
@@ -118,20 +202,20 @@ void AccessibilityTest::theThirdRollEndsOnTheFirstOpenChoice()
     TestWindow t;
     Show(t);
     // Rows 0 and 2 committed, so row 1 is the first open one.
-    for (int row : {0, 2}) {
-        t.scriptRoll({1, 3, 3, 3, 5});
-        Key(t, Qt::Key_R);
-        QTest::mouseClick(t.w("chkScore_" + QString::number(row)), Qt::LeftButton);
-        Key(t, Qt::Key_S);
-    }
+    for (int row : {0, 2})
+        Turn(t, {1, 3, 3, 3, 5}, row);
+    t.w("cmdRoll")->setFocus();
+    Told told;
     for (int roll = 1; roll <= 3; ++roll) {
         t.scriptRoll({6, 2, 6, 2, 6});
         Key(t, Qt::Key_R);
     }
     QCOMPARE(t.form.RollNumber, std::int16_t(4));
     QCOMPARE(FocusName(), QString("chkScore_1"));
-    QCOMPARE(Description(t.w("chkScore_1")), QString("Dice: 6, 2, 6, 2, 6; would score 4"));
-    // The rows after it say their score alone.
+    // The choice the focus lands on says its score once, after the dice.
+    QCOMPARE(told.take(), (QStringList{"Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6"} +
+                           (AnnouncesOnFocus ? QStringList{"would score 4"} : QStringList())));
+    QCOMPARE(Description(t.w("chkScore_1")), QString("would score 4"));
     QCOMPARE(Description(t.w("chkScore_8")), QString("would score 25"));
 }
 
@@ -139,7 +223,7 @@ void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
 {
     TestWindow t;
     Show(t);
-    QCOMPARE(Description(t.w("cmdRoll")), QString("Upper 0, Lower 0, Grand Total 0"));
+    Told told;
     const struct {
         std::array<int, 5> dice;
         int row;
@@ -162,29 +246,26 @@ void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
         QWidget* row = t.w("chkScore_" + QString::number(turn.row));
         row->setFocus();
         QTest::keyClick(row, Qt::Key_Space);
-        QTRY_COMPARE(QApplication::focusWidget(), row); // back from saying its score
-        // Roll said the dice or the last turn's totals moments ago.
-        const QStringList toRoll = SaidInPlace ? QStringList{"quietFocus", "cmdRoll"} : QStringList{"cmdRoll"};
-        QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_S); }), toRoll);
-        QCOMPARE(Description(t.w("cmdRoll")), QString(turn.totals));
+        told.take();
+        // The committed row shuts: the focus goes straight to Roll, and no further.
+        QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_S); }), QStringList{"cmdRoll"});
+        QCOMPARE(told.take(), QStringList{turn.totals});
     }
 }
 
 // A new game is the start of a turn too, also when asked for between two turns,
-// where the roll count does not change: the player hears the totals go back to 0.
-// Asked for on Roll itself, the focus leaves it for the holder and comes back,
-// or the screen reader would say nothing.
+// where the roll count does not change: the player hears the totals go back to
+// 0. The focus stays, unless the new game shuts the control that has it.
 void AccessibilityTest::aNewGameEndsOnRollWithTheTotals_data()
 {
     QTest::addColumn<int>("rolls"); // made in the second turn before F2
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("trail");
-    // Roll said the first turn's totals or the dice moments ago.
-    const QStringList again{"quietFocus", "cmdRoll"}, straight = SaidInPlace ? again : QStringList{"cmdRoll"};
-    QTest::newRow("between two turns") << 0 << "picDice_3" << straight;
-    QTest::newRow("after a roll") << 1 << "picDice_3" << straight;
-    QTest::newRow("between two turns, on Roll") << 0 << "cmdRoll" << again;
-    QTest::newRow("after a roll, on Roll") << 1 << "cmdRoll" << again;
+    QTest::newRow("between two turns") << 0 << "picDice_3" << QStringList();
+    QTest::newRow("after a roll") << 1 << "picDice_3" << QStringList();
+    QTest::newRow("between two turns, on Roll") << 0 << "cmdRoll" << QStringList();
+    QTest::newRow("after a roll, on Roll") << 1 << "cmdRoll" << QStringList();
+    QTest::newRow("after a roll, on a row") << 1 << "chkScore_8" << QStringList{"cmdRoll"};
 }
 
 void AccessibilityTest::aNewGameEndsOnRollWithTheTotals()
@@ -194,21 +275,20 @@ void AccessibilityTest::aNewGameEndsOnRollWithTheTotals()
     QFETCH(QStringList, trail);
     TestWindow t;
     Show(t);
-    t.scriptRoll({6, 6, 6, 6, 2});
-    Key(t, Qt::Key_R);
-    QTest::mouseClick(t.w("chkScore_5"), Qt::LeftButton);
-    Key(t, Qt::Key_S);
+    Turn(t, {6, 6, 6, 6, 2}, 5);
     for (int r = 0; r < rolls; ++r) {
         t.scriptRoll({1, 2, 3, 4, 6});
         Key(t, Qt::Key_R);
     }
+    Told told;
     t.w(from)->setFocus(); // the player looked round
     QTRY_COMPARE(FocusName(), from);
+    told.take();
     t.fake.dialogs.answers = {AnswerYes};
-    const QStringList moves = FocusTrail(t, [&] { Key(t, Qt::Key_F2); });
+    const QStringList moves = FocusTrail([&] { Key(t, Qt::Key_F2); });
     QCOMPARE(t.fake.dialogs.boxes.size(), std::size_t(1)); // the question was asked
     QCOMPARE(moves, trail);
-    QCOMPARE(Description(t.w("cmdRoll")), QString("Upper 0, Lower 0, Grand Total 0"));
+    QCOMPARE(told.take(), QStringList{"Upper 0, Lower 0, Grand Total 0"});
 }
 
 // A screen reader far behind may drop a focus event that is already followed by
@@ -222,17 +302,13 @@ void AccessibilityTest::aTurnsEndChangesTheControlItLeavesOnlyOnceRollHasTheFocu
 {
     TestWindow t;
     Show(t);
-    t.scriptRoll({5, 5, 5, 5, 5});
-    Key(t, Qt::Key_R);
-    QTest::mouseClick(t.w("chkScore_11"), Qt::LeftButton);
-    Key(t, Qt::Key_S);
+    Turn(t, {5, 5, 5, 5, 5}, 11);
     t.scriptRoll({2, 2, 2, 2, 2});
     Key(t, Qt::Key_R);
     auto* bonus = t.w<QPushButton>("chkBonusPentaro");
     bonus->setFocus();
     Key(t, Qt::Key_Space);
-    QTRY_COMPARE(FocusName(), QString("chkBonusPentaro")); // back from saying what it adds
-    QTRY_VERIFY(!t.window.landingPending());
+    QCoreApplication::processEvents();
 
     QStringList seen;
     auto focus = QObject::connect(qApp, &QApplication::focusChanged,
@@ -248,14 +324,15 @@ void AccessibilityTest::aTurnsEndChangesTheControlItLeavesOnlyOnceRollHasTheFocu
         }
     } watch(seen);
     bonus->installEventFilter(&watch);
+    Told told;
     Key(t, Qt::Key_S);
-    QVERIFY(QTest::qWaitFor([&] { return !t.window.landingPending(); }, 5000));
+    QCoreApplication::processEvents();
     bonus->removeEventFilter(&watch);
     QObject::disconnect(focus);
 
     QCOMPARE(seen, (QStringList{"focus cmdRoll", "shut chkBonusPentaro"}));
     QVERIFY(!bonus->isChecked()); // the bonus was taken
-    QCOMPARE(Description(t.w("cmdRoll")), QString("Upper 0, Lower 150, Grand Total 150"));
+    QCOMPARE(told.take(), QStringList{"Upper 0, Lower 150, Grand Total 150"});
 }
 
 void AccessibilityTest::descriptionsFollowTheModel()
@@ -294,6 +371,33 @@ void AccessibilityTest::descriptionsFollowTheModel()
     QCOMPARE(Description(t.w("chkBonusPentaro")), QString("tentative, adds 100: Pentaro 150"));
     QCOMPARE(Description(t.w("chkScore_11")), QString("scored 50"));
     QCOMPARE(Name(t.w("lblScore_11")), QString("Pentaro score, 150"));
+}
+
+// A screen reader may keep what it last said of a control's description for a
+// while (Orca 48: up to 2 s) and say it again as the focus comes back. Where
+// the news can be announced, no control carries it as its description: each
+// announces it as it gains the focus, after the toolkit's own focus event.
+void AccessibilityTest::aControlBackInTheFocusSaysItsNewNews()
+{
+    TestWindow t;
+    Show(t);
+    Told told;
+    t.scriptRoll({1, 2, 3, 4, 5});
+    Key(t, Qt::Key_R);
+    t.w("chkScore_12")->setFocus();
+    Key(t, Qt::Key_2); // holds die 2; the focus goes to its toggle
+    QCOMPARE(FocusName(), QString("chkHold_2"));
+    told.take();
+    t.scriptRoll({6, 6, 6, 6, 6});
+    Key(t, Qt::Key_R);
+    t.w("chkScore_12")->setFocus();
+    QCOMPARE(Description(t.w("chkScore_12")), QString("would score 26")); // the held 2, four 6's
+    QCOMPARE(told.take(),
+             QStringList{"Dice: 6, 2, 6, 6, 6"} + (AnnouncesOnFocus ? QStringList{"would score 26"} : QStringList()));
+    if (AnnouncesOnFocus) {
+        for (QWidget* w : t.window.client()->findChildren<QWidget*>())
+            QVERIFY2(w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
+    }
 }
 
 void AccessibilityTest::singleKeysActLikeClicks_data()
@@ -361,15 +465,15 @@ void AccessibilityTest::singleKeysDoNothingOnDisabledElements()
         t.scriptRoll({1, 2, 3, 4, 6});
         QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
     }
-    t.scriptRoll({5, 5, 5, 5, 5});                              // a roll that should not happen
-    QTRY_VERIFY_WITH_TIMEOUT(!t.window.landingPending(), 5000); // the focus is where the last roll sent it
+    t.scriptRoll({5, 5, 5, 5, 5}); // a roll that should not happen
+    QCoreApplication::processEvents();
     const QStringList before = Snapshot(t);
     Key(t, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(Snapshot(t), before);
 }
 
-// Each key pressed during a roll is dropped: the focus stays on the silent
-// holder, so nothing is heard until the dice are shown, and nothing moves.
+// Each key pressed during a roll is dropped: the focus stays on Roll, shut,
+// nothing is told until the dice are shown, and nothing moves.
 void AccessibilityTest::keysDuringARollAreDropped_data()
 {
     QTest::addColumn<int>("key");
@@ -395,46 +499,45 @@ void AccessibilityTest::keysDuringARollAreDropped()
     TestWindow t{RealSeams{.clock = true}}; // it looks into the roll from a timer
     Show(t);
     t.scriptRoll({1, 2, 3, 4, 6});
+    t.w("cmdRoll")->setFocus();
     bool rolling = false;
-    QString focusAfterKey = "(not pressed)", heardAfterKey;
+    QString focusAfterKey = "(not pressed)";
+    Told told;
+    QStringList toldAfterKey{"(not pressed)"};
     QTimer::singleShot(150, this, [&] {
         rolling = t.form.Rolling();
         Key(t, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         Key(t, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         focusAfterKey = FocusName();
-        QWidget* focus = QApplication::focusWidget();
-        heardAfterKey = focus ? Name(focus) + Description(focus) : "(no focus)";
+        toldAfterKey = told.take();
     });
     Key(t, Qt::Key_R);
     QVERIFY(rolling);
-    QCOMPARE(focusAfterKey, QString("quietFocus"));
-    QCOMPARE(heardAfterKey, QString());
+    QCOMPARE(focusAfterKey, QString("cmdRoll"));
+    QCOMPARE(toldAfterKey, QStringList());
     QTest::qWait(50); // nothing was queued behind the roll either
     QCOMPARE(t.form.RollNumber, std::int16_t(2));
     for (int k = 1; k <= 5; ++k)
         QCOMPARE(t.form.chkHold(k).Value(), 0);
     QCOMPARE(t.form.TurnsEnded(), 0u);
     QCOMPARE(FocusName(), QString("cmdRoll"));
-    QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 1, 2, 3, 4, 6"));
+    QCOMPARE(told.take(), QStringList{"Dice: 1, 2, 3, 4, 6"});
 }
 
-// The first open row says exactly its score after the first and the second
-// roll; only the third roll, which lands on it, adds the dice.
+// The first open row says exactly its score after each roll, also the third,
+// which lands on it: the dice are told as they stop.
 void AccessibilityTest::theFirstOpenRowSaysItsScoreExactly()
 {
     TestWindow t;
     Show(t);
-    t.scriptRoll({1, 1, 1, 2, 2});
-    Key(t, Qt::Key_R);
-    QTest::mouseClick(t.w("chkScore_0"), Qt::LeftButton);
-    Key(t, Qt::Key_S);
+    Turn(t, {1, 1, 1, 2, 2}, 0);
     const struct {
         std::array<int, 5> dice;
         const char* said;
     } rolls[] = {
         {{2, 2, 5, 6, 1}, "would score 4"},
         {{2, 3, 2, 2, 1}, "would score 6"},
-        {{4, 2, 4, 2, 4}, "Dice: 4, 2, 4, 2, 4; would score 4"},
+        {{4, 2, 4, 2, 4}, "would score 4"},
     };
     for (const auto& roll : rolls) {
         t.scriptRoll(roll.dice);
@@ -519,10 +622,7 @@ void AccessibilityTest::sheetKeys()
     QFETCH(QString, to);
     TestWindow t;
     Show(t);
-    t.scriptRoll({2, 2, 1, 3, 5});
-    Key(t, Qt::Key_R);
-    QTest::mouseClick(t.w("chkScore_1"), Qt::LeftButton);
-    Key(t, Qt::Key_S);
+    Turn(t, {2, 2, 1, 3, 5}, 1);
     t.scriptRoll({1, 2, 3, 4, 6});
     Key(t, Qt::Key_R);
     t.w(from)->setFocus();
@@ -533,10 +633,7 @@ void AccessibilityTest::sheetKeys()
     QCOMPARE(t.form.StateOf(Row::Ones), RowState::Open);
 }
 
-// Space on a row: the focus steps off and comes back, so the row is heard
-// with its score; a key pressed meanwhile acts from the row. It steps off
-// before anything else of the window changes, so that a screen reader has
-// nothing more to take up before the holder's focus.
+// Space on a row: the focus stays, and the row's score is told once.
 void AccessibilityTest::aChosenRowSaysItsScore()
 {
     TestWindow t;
@@ -545,84 +642,56 @@ void AccessibilityTest::aChosenRowSaysItsScore()
     Key(t, Qt::Key_R);
     Key(t, Qt::Key_End);
     QCOMPARE(FocusName(), QString("chkScore_12"));
-    QElapsedTimer clock;
-    QStringList trail, seenFromTheHolder;
-    auto c = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
-        trail << (now ? now->objectName() : "(none)");
-        if (now == t.window.quietFocus() && seenFromTheHolder.isEmpty())
-            seenFromTheHolder << Description(t.w("chkScore_12"))
-                              << (t.w("cmdSetScore")->isEnabled() ? "Set Score open" : "Set Score shut");
-    });
-    if (SaidInPlace) {
-        // The focus stays; the score goes out after the state, which Qt tells
-        // once the toggle's handler is done.
-        static QStringList* told = nullptr;
-        QStringList toldOfRow;
-        told = &toldOfRow;
-        QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
-            if (!told || !e->object() || e->object()->objectName() != "chkScore_12")
-                return;
-            if (e->type() == QAccessible::StateChanged)
-                *told << "state";
-            else if (e->type() == QAccessible::DescriptionChanged)
-                *told << "description";
-        });
-        Key(t, Qt::Key_Space);
-        QTRY_COMPARE(Description(t.w("chkScore_12")), QString("tentative 16"));
-        QAccessible::installUpdateHandler(nullptr);
-        told = nullptr;
-        QCOMPARE(toldOfRow, (QStringList{"state", "description"}));
-        Key(t, Qt::Key_Space); // taken back
-        Key(t, Qt::Key_Up);
-        QObject::disconnect(c);
-        QCOMPARE(trail, QStringList{"chkScore_11"});
-        QCOMPARE(t.form.StateOf(Row::Chance), RowState::Open);
-        QTRY_COMPARE(Description(t.w("chkScore_12")), QString("would score 16"));
-        return;
-    }
-    clock.start();
-    Key(t, Qt::Key_Space);
-    QTRY_COMPARE(FocusName(), QString("chkScore_12"));
-    const qint64 away = clock.elapsed();
-    QCOMPARE(trail, (QStringList{"quietFocus", "chkScore_12"}));
-    QCOMPARE(seenFromTheHolder, (QStringList{"would score 16", "Set Score shut"}));
-    QVERIFY2(away >= 250, qPrintable(QString::number(away))); // long enough for a screen reader to move on
+    Told told;
+    QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_Space); }), QStringList());
+    QCOMPARE(told.take(), QStringList{"tentative 16"});
     QCOMPARE(Description(t.w("chkScore_12")), QString("tentative 16"));
 
-    // Down at once, while the focus is still away: it moves from the row.
-    trail.clear();
     Key(t, Qt::Key_Space); // taken back
-    Key(t, Qt::Key_Up);
-    QObject::disconnect(c);
-    QCOMPARE(trail, (QStringList{"quietFocus", "chkScore_12", "chkScore_11"}));
+    QCOMPARE(told.take(), QStringList{"would score 16"});
     QCOMPARE(t.form.StateOf(Row::Chance), RowState::Open);
+    // Another row chosen while one is down: only the new one is news.
+    Key(t, Qt::Key_Space);
+    Key(t, Qt::Key_Up);
+    told.take();
+    Key(t, Qt::Key_Space);
+    QCOMPARE(told.take(), QStringList{"tentative 0"});
     QCOMPARE(Description(t.w("chkScore_12")), QString("would score 16"));
-    QTest::qWait(400);
-    QCOMPARE(FocusName(), QString("chkScore_11")); // the pending return did not pull it back
 }
 
-// A return still waiting on the holder when a roll begins is dropped: fired
-// while the dice move, Roll being shut, it sent the focus to the first stop
-// of the Tab round, and a screen reader said "1's" in the middle of the roll.
-void AccessibilityTest::aWaitingReturnGivesWayToARoll()
+// A game that ends on a turn which earned the upper bonus, and the player
+// plays again: the new game's first turn says only its own totals.
+void AccessibilityTest::aNewGameCarriesNoNewsOfTheLastOne()
 {
-    TestWindow t{RealSeams{.clock = true}}; // the dice move for longer than the return waits
+    TestWindow t;
     Show(t);
-    // The game's start asked for Roll before the window was shown; the first show decides.
-    QVERIFY(!t.window.landingPending());
-    t.scriptRoll({1, 2, 3, 4, 6});
-    QCOMPARE(FocusTrail(t, [&] { Key(t, Qt::Key_R); }), (QStringList{"quietFocus", "cmdRoll"}));
-
-    Key(t, Qt::Key_End);
-    Key(t, Qt::Key_Space);
-    if (SaidInPlace) // the row keeps the focus; the next turn's Roll waits instead
+    t.fake.dialogs.defaultYesNo = AnswerYes;
+    // The lower section first, then the upper; the last, Sixes, earns the bonus.
+    const struct {
+        std::array<int, 5> dice;
+        int row;
+    } turns[] = {
+        {{1, 2, 3, 4, 6}, 6},  {{1, 2, 3, 4, 6}, 7},  {{1, 2, 3, 4, 6}, 8}, {{1, 2, 3, 4, 6}, 9}, {{1, 2, 3, 4, 6}, 10},
+        {{1, 2, 3, 4, 6}, 11}, {{1, 2, 3, 4, 6}, 12}, {{1, 1, 1, 1, 2}, 0}, {{2, 2, 2, 2, 1}, 1}, {{3, 3, 3, 3, 1}, 2},
+        {{4, 4, 4, 4, 1}, 3},  {{5, 5, 5, 5, 1}, 4},  {{6, 6, 6, 6, 1}, 5},
+    };
+    Told told;
+    for (const auto& turn : turns) {
+        t.scriptRoll(turn.dice);
+        Key(t, Qt::Key_R);
+        QTest::mouseClick(t.w("chkScore_" + QString::number(turn.row)), Qt::LeftButton);
+        told.take();
         Key(t, Qt::Key_S);
-    QVERIFY(t.window.landingPending()); // the chosen row waits to say its score
-    t.scriptRoll({6, 6, 6, 6, 6});
-    // A click on Roll, not a key: nothing lands the waiting return first.
-    const QStringList trail = FocusTrail(t, [&] { QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton); });
-    QCOMPARE(trail, (QStringList{"cmdRoll", "quietFocus", "cmdRoll"}));
-    QCOMPARE(Description(t.w("cmdRoll")), QString("Dice: 6, 6, 6, 6, 6"));
+    }
+    QCOMPARE(t.form.StateOf(Row::Sixes), RowState::Open); // a new game began
+    QCOMPARE(told.take(), QStringList{"Upper 0, Lower 0, Grand Total 0"});
+    // Its first turn ends on news of its own only.
+    t.scriptRoll({1, 1, 2, 2, 3});
+    Key(t, Qt::Key_R);
+    QTest::mouseClick(t.w("chkScore_0"), Qt::LeftButton);
+    told.take();
+    Key(t, Qt::Key_S);
+    QCOMPARE(told.take(), QStringList{"Upper 2, Lower 0, Grand Total 2"});
 }
 
 // The first focus says how to play by keyboard, until the focus leaves it.
@@ -655,22 +724,20 @@ void AccessibilityTest::bonusTurnsAreExplained()
         {{4, 4, 4, 1, 1}, 3},  {{5, 5, 5, 1, 1}, 4}, {{6, 6, 6, 1, 1}, 5}, {{6, 6, 6, 5, 1}, 6},
         {{6, 6, 6, 6, 1}, 7},  {{2, 2, 3, 3, 3}, 8}, {{1, 2, 3, 4, 6}, 9}, {{2, 3, 4, 5, 6}, 10},
     };
-    for (const auto& turn : turns) {
-        t.scriptRoll(turn.dice);
-        Key(t, Qt::Key_R);
-        QTest::mouseClick(t.w("chkScore_" + QString::number(turn.row)), Qt::LeftButton);
-        Key(t, Qt::Key_S);
-    }
+    for (const auto& turn : turns)
+        Turn(t, turn.dice, turn.row);
     // With rows still open, an empty bonus fills none of them.
     t.scriptRoll({1, 1, 2, 2, 5});
     Key(t, Qt::Key_R);
     QCOMPARE(Description(t.w("chkBonusPentaro")),
              QString("no five of a kind: adds nothing, and Set Score then uses the bonus up and fills no row"));
     QTest::mouseClick(t.w("chkScore_12"), Qt::LeftButton);
+    Told told;
+    told.take();
     Key(t, Qt::Key_S);
-    QCOMPARE(Description(t.w("cmdRoll")),
-             QString("Upper 98, Lower 205, Grand Total 303. Bonus turn: every row is scored, only Bonus Pentaro is "
-                     "left. A five of a kind scores there again; Set Score without one ends the game"));
+    QCOMPARE(told.take(),
+             QStringList{"Upper 98, Lower 205, Grand Total 303. Bonus turn: every row is scored, only Bonus Pentaro "
+                         "is left. A five of a kind scores there again; Set Score without one ends the game"});
 
     // Five of a kind on the third roll: the focus lands on the bonus, which says what it adds.
     for (std::array<int, 5> dice : {std::array{1, 2, 3, 4, 6}, {2, 2, 3, 4, 5}, {5, 5, 5, 5, 5}}) {
@@ -678,14 +745,14 @@ void AccessibilityTest::bonusTurnsAreExplained()
         Key(t, Qt::Key_R);
     }
     QCOMPARE(FocusName(), QString("chkBonusPentaro"));
-    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("Dice: 5, 5, 5, 5, 5; adds 100: Pentaro 150"));
+    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("adds 100: Pentaro 150"));
     Key(t, Qt::Key_Space);
-    QTRY_COMPARE(FocusName(), QString("chkBonusPentaro"));
-    QCOMPARE(Description(t.w("chkBonusPentaro")), QString("tentative, adds 100: Pentaro 150"));
+    QTRY_COMPARE(Description(t.w("chkBonusPentaro")), QString("tentative, adds 100: Pentaro 150"));
+    told.take();
     Key(t, Qt::Key_S);
-    QCOMPARE(Description(t.w("cmdRoll")),
-             QString("Upper 98, Lower 305, Grand Total 403. Bonus turn: every row is scored, only Bonus Pentaro is "
-                     "left. A five of a kind scores there again; Set Score without one ends the game"));
+    QCOMPARE(told.take(),
+             QStringList{"Upper 98, Lower 305, Grand Total 403. Bonus turn: every row is scored, only Bonus Pentaro "
+                         "is left. A five of a kind scores there again; Set Score without one ends the game"});
 
     // No five of a kind: it adds nothing and ends the game.
     t.scriptRoll({1, 2, 2, 4, 6});
@@ -695,9 +762,8 @@ void AccessibilityTest::bonusTurnsAreExplained()
     Key(t, Qt::Key_Home); // only the bonus is open
     QCOMPARE(FocusName(), QString("chkBonusPentaro"));
     Key(t, Qt::Key_Space);
-    QTRY_COMPARE(FocusName(), QString("chkBonusPentaro"));
-    QCOMPARE(Description(t.w("chkBonusPentaro")),
-             QString("tentative, adds nothing: Set Score uses the bonus up and ends the game"));
+    QTRY_COMPARE(Description(t.w("chkBonusPentaro")),
+                 QString("tentative, adds nothing: Set Score uses the bonus up and ends the game"));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -1,6 +1,7 @@
 // The window manager's close (its close button, Alt+F4) while the dice move:
 // not dropped with the other input, it ends the game once they stop, on the
 // real frame clock and over the real X11 message.
+#include "Announcer.h"
 #include "TestWindow.h"
 #include "WindowManagerClose.h"
 
@@ -24,7 +25,7 @@ protected:
             seen = true;
             rolling = t_.form.Rolling();
             for (int k = 1; k <= 5; ++k)
-                faces << t_.w(QStringLiteral("picDice_%1").arg(k))->accessibleDescription().section(u'.', 0, 0);
+                faces << Announcer::Says(t_.w(QStringLiteral("picDice_%1").arg(k))).section(u'.', 0, 0);
         }
         return false;
     }

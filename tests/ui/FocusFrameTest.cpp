@@ -43,7 +43,7 @@ void FocusFrameTest::theFirstFocusShowsAtOnce()
     QWidget* die = t.w("picDice_5");
     QCOMPARE(QApplication::focusWidget(), die);
     const QImage focused = Look(t);
-    t.window.quietFocus()->setFocus();
+    QApplication::focusWidget()->clearFocus();
     const QImage unfocused = Look(t);
     QVERIFY(Differs(focused, unfocused, die->geometry().adjusted(-3, -3, 3, 3)));
     QVERIFY(!Differs(focused, unfocused, die->geometry()));
@@ -54,7 +54,7 @@ namespace {
 // changes the look of itself and the gap around it, and nothing else.
 void CheckFocusShows(TestWindow& t, const QStringList& names)
 {
-    t.window.quietFocus()->setFocus();
+    QApplication::focusWidget()->clearFocus();
     const QImage unfocused = Look(t);
     for (const QString& name : names) {
         QWidget* w = t.w(name);
@@ -75,7 +75,7 @@ void CheckFocusShows(TestWindow& t, const QStringList& names)
         QVERIFY2(outside == before, qPrintable(name));
         if (name.startsWith("picDice"))
             QVERIFY2(!Differs(focused, unfocused, w->geometry()), qPrintable(name)); // the face as it was
-        t.window.quietFocus()->setFocus();
+        QApplication::focusWidget()->clearFocus();
     }
 }
 } // namespace

@@ -177,7 +177,6 @@ void HeldKeysTest::aHeldKeyActsOnce()
             t.w("cmdRoll")->setFocus();
         if (press == Try)
             toggle->setFocus();
-        QTRY_VERIFY(!t.window.landingPending());
     };
     ready(false);
 

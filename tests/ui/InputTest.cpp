@@ -1,4 +1,5 @@
 // The player's presses reach the model, and only while the dice are still.
+#include "Announcer.h"
 #include "TestWindow.h"
 
 #include <QAccessible>
@@ -66,7 +67,7 @@ void InputTest::clicksRunTheirHandlers()
     QTest::mouseClick(Button(t, "cmdRoll"), Qt::LeftButton);
     QCOMPARE(Button(t, "cmdRoll")->text(), QString("Roll [2]"));
     QVERIFY(Button(t, "chkScore_2")->isEnabled());
-    QCOMPARE(t.w("picDice_4")->accessibleDescription(), QString("shows 5"));
+    QCOMPARE(Announcer::Says(t.w("picDice_4")), QString("shows 5"));
 
     QTest::mouseClick(Button(t, "chkScore_2"), Qt::LeftButton); // 3's
     auto* cell = t.w<QLabel>("lblScore_2");
@@ -410,7 +411,6 @@ void InputTest::aHeldKeySentAsPressesActsOnce()
     const auto ready = [&] {
         if (onRoll)
             Button(t, "cmdRoll")->setFocus();
-        QTRY_VERIFY(!t.window.landingPending());
     };
     ready();
     QWindow* window = t.window.windowHandle();

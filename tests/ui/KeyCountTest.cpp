@@ -118,15 +118,15 @@ void KeyCountTest::aTypicalTurnTakesEightKeys()
     press(Qt::Key_2);
     t.scriptRoll({2, 2, 2, 2, 6});
     press(Qt::Key_R);
-    // The focus may wait on the holder a moment before it lands on Roll.
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), t.w("cmdRoll"), 5000);
-    const int toChance = KeysFrom(t, t.w("cmdRoll"), AllMoves).at(t.w("chkScore_12"));
+    // The roll leaves the focus where the player put it: on the last hold.
+    QCOMPARE(QApplication::focusWidget(), t.w("chkHold_2"));
+    const int toChance = KeysFrom(t, t.w("chkHold_2"), AllMoves).at(t.w("chkScore_12"));
     keys += toChance;
     t.w("chkScore_12")->setFocus();
     press(Qt::Key_Space);
     press(Qt::Key_S);
     QCOMPARE(t.w<QLabel>("lblTotalScore")->text(), QString("14"));
-    qInfo("a typical turn: %d keys, %d of them from Roll to Chance", keys, toChance);
+    qInfo("a typical turn: %d keys, %d of them from the hold to Chance", keys, toChance);
     QVERIFY(keys <= 8);
 }
 

@@ -2,6 +2,7 @@
 // the first focus, the menus and what assistive tools hear. Where each
 // element stands and the Tab round are held against the design's own numbers
 // in DesignedLayoutTest.
+#include "Announcer.h"
 #include "Rules.h"
 #include "TestWindow.h"
 
@@ -221,7 +222,7 @@ void LayoutTest::accessibleNamesSayWhatEachIs()
     QCOMPARE(name("txtHighName2"), QString("High score name"));
     QCOMPARE(name("txtHighScore"), QString("High score"));
     QCOMPARE(name("picDice_2"), QString("Die 2"));
-    QCOMPARE(t.w("picDice_2")->accessibleDescription(), QString("blank"));
+    QCOMPARE(Announcer::Says(t.w("picDice_2")), QString("blank"));
 }
 
 // The caption keeps its designed wording; the number in it is the rule's:

@@ -1,6 +1,7 @@
 // What the window lets the player do while the dice move, seen at every frame
 // wait of the roll: Roll and the hold toggles are shut, and a menu command is
 // dropped.
+#include "ShutButton.h"
 #include "TestWindow.h"
 
 #include <QAction>
@@ -8,6 +9,13 @@
 #include <QtTest>
 
 namespace {
+
+// A button shut under the focus stays enabled to Qt, so that the focus stays.
+bool ShutOnScreen(QWidget* w)
+{
+    auto* b = dynamic_cast<ShutButton*>(w);
+    return !w->isEnabled() || (b && b->isShut());
+}
 
 // Whether Roll and all five hold toggles are shut, in the model and in the widgets.
 struct Shut {
@@ -18,10 +26,10 @@ Shut RollAndHolds(TestWindow& t)
 {
     Shut s;
     s.model = !t.form.cmdRoll.Enabled;
-    s.widgets = !t.w("cmdRoll")->isEnabled();
+    s.widgets = ShutOnScreen(t.w("cmdRoll"));
     for (int k = 1; k <= 5; ++k) {
         s.model = s.model && !t.form.chkHold(k).Enabled;
-        s.widgets = s.widgets && !t.w(QStringLiteral("chkHold_%1").arg(k))->isEnabled();
+        s.widgets = s.widgets && ShutOnScreen(t.w(QStringLiteral("chkHold_%1").arg(k)));
     }
     return s;
 }
@@ -33,6 +41,7 @@ class RollWindowTest : public QObject {
 private slots:
     void rollAndHoldsAreShutWhileTheDiceMove();
     void aMenuCommandDuringARollIsDropped();
+    void aShutButtonLooksDisabledAndKeepsTheFocus();
 };
 
 void RollWindowTest::rollAndHoldsAreShutWhileTheDiceMove()
@@ -74,6 +83,7 @@ void RollWindowTest::rollAndHoldsAreShutWhileTheDiceMove()
             QCOMPARE(t.form.chkHold(2).Value(), 1);
         }
     }
+    QCOMPARE(t.window.focusWidget(), t.w("chkScore_0")); // Roll shut for good: the first open row
     // The third roll puts every hold up once the dice stop.
     QCOMPARE(t.form.chkHold(2).Value(), 0);
     QVERIFY(!t.w<QPushButton>("chkHold_2")->isChecked());
@@ -112,6 +122,29 @@ void RollWindowTest::aMenuCommandDuringARollIsDropped()
     QCOMPARE(t.fake.dialogs.boxes.size(), std::size_t(1));
     QCOMPARE(t.w<QPushButton>("cmdRoll")->text(), QString("Roll [3]"));
     QVERIFY(!t.w("chkScore_0")->isEnabled());
+}
+
+// Shut under the focus, a button looks exactly as a disabled one, focus
+// frame and all, and the focus stays on it.
+void RollWindowTest::aShutButtonLooksDisabledAndKeepsTheFocus()
+{
+    QWidget window;
+    auto* shut = new ShutButton("Roll [2]", &window);
+    auto* disabled = new ShutButton("Roll [2]", &window);
+    for (QPushButton* b : {shut, disabled})
+        b->setGeometry(0, 0, 90, 30);
+    disabled->move(0, 40);
+    window.setAttribute(Qt::WA_KeyboardFocusChange);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    shut->setFocus();
+    const QImage focused = shut->grab().toImage();
+    shut->setShut(true);
+    disabled->setEnabled(false);
+    QCOMPARE(QApplication::focusWidget(), shut);
+    QCOMPARE(shut->grab().toImage(), disabled->grab().toImage());
+    shut->setShut(false);
+    QCOMPARE(shut->grab().toImage(), focused);
 }
 
 QTEST_MAIN(RollWindowTest)

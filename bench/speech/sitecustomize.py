@@ -1,0 +1,38 @@
+"""Loaded into the screen reader's Python by speech_bench.py (PYTHONPATH): notes when
+the speech server begins to sound each message it was given, which the screen
+reader's own debug output does not say. Each line: seconds of the day, a tab, the
+message's text without its markup."""
+
+import datetime
+import os
+import re
+
+_OUT = os.environ.get("PENTARO_SPEECH_BEGINS")
+
+if _OUT:
+    try:
+        import speechd
+    except ImportError:  # not the screen reader's Python, or no speech server client
+        speechd = None
+
+    if speechd is not None:
+        _speak = speechd.SSIPClient.speak
+        _file = open(_OUT, "a", buffering=1)
+
+        def speak(self, text, callback=None, event_types=None):
+            plain = re.sub(r"<[^>]*>", "", text).replace("\n", " ")
+
+            def noted(kind, *args, **kwargs):
+                if kind == speechd.CallbackType.BEGIN:
+                    now = datetime.datetime.now()
+                    at = now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6
+                    _file.write(f"{at:.6f}\t{plain}\n")
+                if callback is not None and (event_types is None or kind in event_types):
+                    callback(kind, *args, **kwargs)
+
+            wanted = list(event_types or []) + [speechd.CallbackType.BEGIN]
+            if callback is not None and event_types is None:
+                wanted = None  # every kind, as the caller asked
+            return _speak(self, text, callback=noted, event_types=wanted)
+
+        speechd.SSIPClient.speak = speak
