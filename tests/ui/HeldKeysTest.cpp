@@ -237,7 +237,7 @@ void HeldKeysTest::aKeyActsOncePerPress()
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY(QTest::qWaitForWindowActive(&t.window));
     QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton); // the holds open
-    QTRY_VERIFY(!t.window.landingPending());
+    QTRY_VERIFY(t.w("chkHold_1")->isEnabled());
     OtherProgram other;
     QVERIFY2(!other.window().isEmpty(), "no window of another program on the X server");
     auto* hold = t.w<QPushButton>("chkHold_1");
