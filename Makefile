@@ -172,7 +172,7 @@ fuzz-quiet: fuzz-build
 bench: test-deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench
-	scripts/with-test-env bench/run
+	PENTARO_TEST_SPEECH_OUTPUT=sink scripts/with-test-env bench/run
 
 # A benchmark of the desktop tests on a busy machine, not a stage of make test:
 # it takes about half an hour and keeps every core busy meanwhile.

@@ -6,7 +6,11 @@ it (sitecustomize.py in speech/ notes that inside the screen reader). Whole game
 known dice, two rolls a turn, each key once the screen reader has taken up the last.
 Usage: speech_bench.py PATH/TO/ScriptedGame [TURNS] (under scripts/with-test-env).
 Prints one line a kind of key: how many presses, then median / maximum of each figure
-in ms; PENTARO_SPEECH_DUMP=1 adds every key, utterance and sound start."""
+in ms, how many sound starts were seen, and how many of the news were cut before they
+were over (by something the game sent after them: the next key waits until the speech
+is over). PENTARO_SPEECH_DUMP=1 adds every key, utterance and sound start and end.
+Under scripts/with-test-env with PENTARO_TEST_SPEECH_OUTPUT=sink the speech plays at a
+listener's speed into the test desktop's null sink; without it, it is taken at once."""
 
 import os
 import shutil
@@ -29,12 +33,14 @@ SECOND = ["61234", "12345", "65521", "23356", "44123", "11236", "56621", "34561"
           "66123", "21354"]
 
 
-def begins(path):
+def noted(path, what="begin"):
+    """What the speech server did, as sitecustomize.py noted it: (seconds of day, text)."""
     out = []
     with open(path) as f:
         for line in f:
-            at, _, text = line.rstrip("\n").partition("\t")
-            out.append((float(at), text))
+            at, kind, text = line.rstrip("\n").split("\t", 2)
+            if kind == what:
+                out.append((float(at), text))
     return out
 
 
@@ -52,12 +58,19 @@ def main():
     orca = orca_test.Orca()
     game = None
     figures = {}  # kind: [(to speech, to sound)]
+    cut = {}  # kind: the news whose sound was cut before the next key
     try:
         game = driver.Game(executable, [r for pair in rolls for r in pair], force_accessibility=False, play_again=True)
         driver.wait_until("the window's first words", lambda: len(orca.heard()) >= 3, timeout=30)
 
+        def silent():
+            return len(noted(begun)) == len(noted(begun, "end")) + len(noted(begun, "cancel"))
+
         def press(kind, key, news):
             driver.wait_until("the screen reader to take up the last key", orca.caught_up, timeout=30)
+            # A listener's next key comes once the speech is over: a key cuts
+            # what is being said, and only a cut the game made is counted.
+            driver.wait_until("the speech to be over", silent, timeout=30)
             driver.pump(0.2)
             start = len(orca.heard())
             pressed = orca_test.seconds_of_day()
@@ -77,13 +90,17 @@ def main():
             sound = None
             deadline = time.monotonic() + 10
             while sound is None and time.monotonic() < deadline:
-                for b_at, b_text in begins(begun):
+                for b_at, b_text in noted(begun):
                     if b_at >= at - 0.001 and words(b_text) == words(text):
                         sound = b_at
                         break
                 else:
                     time.sleep(0.05)
             figures.setdefault(kind, []).append((at - pressed, None if sound is None else sound - pressed))
+            driver.wait_until("the speech to be over", silent, timeout=30)
+            if sound is not None and any(c_at >= sound and words(c_text) == words(text)
+                                         for c_at, c_text in noted(begun, "cancel")):
+                cut.setdefault(kind, []).append(text)
 
         def dice_news(faces):
             wanted = ["Dice"] + list(faces)
@@ -102,15 +119,16 @@ def main():
         if os.environ.get("PENTARO_SPEECH_DUMP"):
             for at, text in orca.heard_all():
                 print(f"said\t{at:.3f}\t{text}")
-            for at, text in begins(begun):
-                print(f"sound\t{at:.3f}\t{text}")
+            for kind in ("begin", "end", "cancel"):
+                for at, text in noted(begun, kind):
+                    print(f"sound-{kind}\t{at:.3f}\t{text}")
         shutil.rmtree(scratch, ignore_errors=True)
     for kind, pairs in figures.items():
         speech = [p[0] * 1000 for p in pairs]
         sound = [p[1] * 1000 for p in pairs if p[1] is not None]
         sounded = f"{statistics.median(sound):.0f} / {max(sound):.0f}" if sound else "not seen"
         print(f"speech\t{kind}\t{len(pairs)}\t{statistics.median(speech):.0f} / {max(speech):.0f}\t{sounded}"
-              f"\t{len(sound)}")
+              f"\t{len(sound)}\t{len(cut.get(kind, []))}")
 
 
 if __name__ == "__main__":

@@ -87,6 +87,8 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* leavin
 {
     if (!events.empty()) // the game has begun: the keys were said
         greeter_ = nullptr;
+    // Roll's name follows its caption at once, the dice still moving.
+    nameRoll();
     std::optional<QString> news;
     std::optional<SheetChoice> tried, withdrawn;
     for (const GameEvent& event : events) {
@@ -121,9 +123,6 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* leavin
     // appearing says it, and the first stop of its Tab round.
     if (news && window_.isVisible())
         send(*news);
-    // Roll shut under the focus hands it on at once: named after that, silently.
-    if (window_.widgets().cmdRoll != QApplication::focusWidget() || form_.cmdRoll.Enabled)
-        nameRoll();
     // Before the focus moves: the control the focus lands on says its news as
     // it lands. The one it leaves changes once it has left (settle): Orca 43
     // would say its new description as it goes.
@@ -134,16 +133,18 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* leavin
 
 void Announcer::settle()
 {
+    nameRoll();
     if (form_.Rolling())
         return;
-    nameRoll();
     describeAll();
 }
 
-// Roll's caption changes as the dice start ("Roll [2]"); Orca 48 says a new
-// name of the focused control, and said that one ahead of the dice, which
-// then began to sound 1.45 s after R. Its name follows its caption once the
-// dice are told, and before the focus comes to it at a turn's start.
+// Roll's caption changes as the dice start ("Roll [2]"). Orca 48 says a new
+// name of the focused control again, and cuts what it is saying for it: named
+// once the dice were told, Roll cut them 50 ms into their sound (4 rolls of 6
+// with the speech played at a listener's speed). Named as the dice start, it
+// is said while they move, and the dice after it, whole. Orca 43 says nothing
+// of it.
 void Announcer::nameRoll()
 {
     QPushButton* roll = window_.widgets().cmdRoll;

@@ -1,7 +1,8 @@
 """Loaded into the screen reader's Python by speech_bench.py (PYTHONPATH): notes when
-the speech server begins to sound each message it was given, which the screen
-reader's own debug output does not say. Each line: seconds of the day, a tab, the
-message's text without its markup."""
+the speech server begins to sound each message it was given, and how its sound
+ends (whole, or cut), which the screen reader's own debug output does not say.
+Each line: seconds of the day, a tab, what happened (begin, end or cancel), a tab,
+the message's text without its markup."""
 
 import datetime
 import os
@@ -18,19 +19,21 @@ if _OUT:
     if speechd is not None:
         _speak = speechd.SSIPClient.speak
         _file = open(_OUT, "a", buffering=1)
+        _NOTED = {speechd.CallbackType.BEGIN: "begin", speechd.CallbackType.END: "end",
+                  speechd.CallbackType.CANCEL: "cancel"}
 
         def speak(self, text, callback=None, event_types=None):
             plain = re.sub(r"<[^>]*>", "", text).replace("\n", " ")
 
             def noted(kind, *args, **kwargs):
-                if kind == speechd.CallbackType.BEGIN:
+                if kind in _NOTED:
                     now = datetime.datetime.now()
                     at = now.hour * 3600 + now.minute * 60 + now.second + now.microsecond / 1e6
-                    _file.write(f"{at:.6f}\t{plain}\n")
+                    _file.write(f"{at:.6f}\t{_NOTED[kind]}\t{plain}\n")
                 if callback is not None and (event_types is None or kind in event_types):
                     callback(kind, *args, **kwargs)
 
-            wanted = list(event_types or []) + [speechd.CallbackType.BEGIN]
+            wanted = list(event_types or []) + list(_NOTED)
             if callback is not None and event_types is None:
                 wanted = None  # every kind, as the caller asked
             return _speak(self, text, callback=noted, event_types=wanted)

@@ -250,15 +250,15 @@ class Script:
     def roll(self, faces):
         """R; the dice not held end on faces (a string of five digits, a held die's digit unused).
         The focus stays. Where the toolkit sends a changed name's text (Qt 6.8 on), Orca says
-        Roll's new caption after the dice when Roll has the focus."""
+        Roll's new caption when Roll has the focus, as the dice start: before them, so that
+        saying it does not cut them."""
         before = self.dice
         self.rolls.append(faces)
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
         caption = f"Roll [{self.rolls_left}] {PUSH_BUTTON}."
-        last = not self.rolls_left
         heard = lambda in_place, focus=self.focus, dice=dice_text(self.dice): (
-            [told(dice)] + ([caption] if in_place and focus == "Roll" and not last else []))
+            ([caption] if in_place and focus == "Roll" else []) + [told(dice)])
         if self.rolls_left:
             self.step(f"R to {self.dice}", "r", heard)
         return heard
