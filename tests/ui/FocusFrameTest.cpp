@@ -1,7 +1,7 @@
 // Every control that takes the focus shows it, from the first frame on and
 // without a Tab pressed first; a die box shows it around its face, whose
 // pixels stay as they are.
-#include "TestWindow.h"
+#include "WindowSetUp.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -38,8 +38,7 @@ private slots:
 void FocusFrameTest::theFirstFocusShowsAtOnce()
 {
     TestWindow t;
-    t.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    QVERIFY(ShowActive(t));
     QWidget* die = t.w("picDice_5");
     QCOMPARE(QApplication::focusWidget(), die);
     const QImage focused = Look(t);
@@ -83,22 +82,19 @@ void CheckFocusShows(TestWindow& t, const QStringList& names)
 void FocusFrameTest::everyStopShowsItsFocus()
 {
     TestWindow t;
-    t.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    QVERIFY(ShowActive(t));
     QStringList all;
     for (const char* name : Focusable)
         all << name;
     // After a roll with a row chosen every stop but the bonus is live; the
     // clicks are a mouse player's, after which Qt alone would hide the frames.
-    t.scriptRoll({6, 6, 6, 6, 6});
-    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    Roll(t, {6, 6, 6, 6, 6});
     QTest::mouseClick(t.w("chkScore_11"), Qt::LeftButton);
     all.removeOne("chkBonusPentaro");
     CheckFocusShows(t, all);
     // Pentaro scored for 50: the bonus comes on the next roll.
     QTest::mouseClick(t.w("cmdSetScore"), Qt::LeftButton);
-    t.scriptRoll({1, 2, 3, 4, 6});
-    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    Roll(t, {1, 2, 3, 4, 6});
     CheckFocusShows(t, {"chkBonusPentaro"});
 }
 

@@ -1,7 +1,7 @@
 // How many keys a keyboard player needs to reach each row of the score
 // sheet from Roll, counted over the real window: every key's focus move is
 // taken from the window itself, then the shortest ways are searched.
-#include "TestWindow.h"
+#include "WindowSetUp.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -63,8 +63,7 @@ Counts ToRows(TestWindow& t, const std::map<QWidget*, int>& distance, const QStr
 
 void Play(TestWindow& t, std::array<int, 5> dice, const char* row)
 {
-    t.scriptRoll(dice);
-    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    Roll(t, dice);
     QTest::mouseClick(t.w(row), Qt::LeftButton);
     QTest::mouseClick(t.w("cmdSetScore"), Qt::LeftButton);
 }
@@ -83,10 +82,8 @@ private slots:
 void KeyCountTest::everyRowIsAFewKeysFromRoll()
 {
     TestWindow t;
-    t.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&t.window));
-    t.scriptRoll({1, 2, 3, 4, 6});
-    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    QVERIFY(ShowActive(t));
+    Roll(t, {1, 2, 3, 4, 6});
     QStringList rows;
     for (int i = 0; i <= 12; ++i)
         rows << QStringLiteral("chkScore_%1").arg(i);
@@ -105,8 +102,7 @@ void KeyCountTest::everyRowIsAFewKeysFromRoll()
 void KeyCountTest::aTypicalTurnTakesEightKeys()
 {
     TestWindow t;
-    t.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    QVERIFY(ShowActive(t));
     int keys = 0;
     auto press = [&](Qt::Key key) {
         ++keys;
@@ -134,14 +130,12 @@ void KeyCountTest::aTypicalTurnTakesEightKeys()
 void KeyCountTest::laterInTheGameToo()
 {
     TestWindow t;
-    t.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&t.window));
+    QVERIFY(ShowActive(t));
     Play(t, {5, 5, 5, 5, 5}, "chkScore_11");
     Play(t, {1, 1, 2, 3, 4}, "chkScore_0");
     Play(t, {3, 3, 3, 2, 6}, "chkScore_6");
     Play(t, {1, 2, 3, 4, 6}, "chkScore_12");
-    t.scriptRoll({1, 2, 3, 4, 6});
-    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    Roll(t, {1, 2, 3, 4, 6});
     QStringList open{"chkBonusPentaro"};
     for (int i : {1, 2, 3, 4, 5, 7, 8, 9, 10})
         open << QStringLiteral("chkScore_%1").arg(i);
@@ -156,10 +150,8 @@ void KeyCountTest::laterInTheGameToo()
 void KeyCountTest::tabStillWalksTheDesignedRound()
 {
     TestWindow t;
-    t.window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&t.window));
-    t.scriptRoll({1, 2, 3, 4, 6});
-    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    QVERIFY(ShowActive(t));
+    Roll(t, {1, 2, 3, 4, 6});
     // After a roll, without the bonus on the sheet, nothing chosen and a short
     // record holder's name: all but chkBonusPentaro, cmdSetScore and the
     // multi-line name box take the focus.

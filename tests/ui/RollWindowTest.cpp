@@ -2,7 +2,7 @@
 // wait of the roll: Roll and the hold toggles are shut, and a menu command is
 // dropped.
 #include "ShutButton.h"
-#include "TestWindow.h"
+#include "WindowSetUp.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -47,8 +47,7 @@ private slots:
 void RollWindowTest::rollAndHoldsAreShutWhileTheDiceMove()
 {
     TestWindow t;
-    t.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+    QVERIFY(ShowActive(t));
     int waits = 0, shutInModel = 0, shutOnScreen = 0, heldSeen = 0;
     t.virtualClock.duringWait = [&] {
         ++waits;
@@ -65,9 +64,8 @@ void RollWindowTest::rollAndHoldsAreShutWhileTheDiceMove()
     const Step steps[] = {{"Roll [2]", true}, {"Roll [1]", true}, {"Score", false}};
     for (int roll = 1; roll <= 3; ++roll) {
         const Step& step = steps[roll - 1];
-        t.scriptRoll({1, 2, 3, 4, 5});
         waits = shutInModel = shutOnScreen = heldSeen = 0;
-        QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+        Roll(t, {1, 2, 3, 4, 5});
         QCOMPARE(t.form.RollNumber, std::int16_t(roll + 1));
         QCOMPARE(waits, 10);
         QCOMPARE(shutInModel, 10);
@@ -105,8 +103,7 @@ void RollWindowTest::aMenuCommandDuringARollIsDropped()
         exitGame->trigger();
         triggered = true;
     };
-    t.scriptRoll({6, 5, 4, 3, 2});
-    QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
+    Roll(t, {6, 5, 4, 3, 2});
     QVERIFY(triggered);
     QVERIFY(t.fake.dialogs.boxes.empty()); // New Game never asked
     QVERIFY(!t.fake.programEnd.ended);
