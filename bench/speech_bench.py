@@ -13,6 +13,7 @@ Under scripts/with-test-env with PENTARO_TEST_SPEECH_OUTPUT=sink the speech play
 listener's speed into the test desktop's null sink; without it, it is taken at once."""
 
 import os
+import re
 import shutil
 import statistics
 import sys
@@ -44,6 +45,21 @@ def noted(path, what="begin"):
     return out
 
 
+def news_begins(path, text, begun_at, first):
+    """When the news's first word began to sound inside the message text that began at
+    begun_at: the word's mark (the screen reader marks each word by its place in the
+    text), or the message's own start where the news opens it."""
+    found = re.search(r"\b" + re.escape(first) + r"\b", text)
+    if not found or found.start() == 0 or not text[:found.start()].strip(" .,:"):
+        return begun_at
+    with open(path) as f:  # Orca 43 marks a word with what follows it ("13:18", "Dice:")
+        for line in f:
+            at, kind, said = line.rstrip("\n").split("\t", 2)
+            if kind.startswith(f"mark {found.start()}:") and float(at) >= begun_at and said == text:
+                return float(at)
+    return None
+
+
 def main():
     executable = sys.argv[1]
     turns = int(sys.argv[2]) if len(sys.argv) > 2 else 26
@@ -66,7 +82,7 @@ def main():
         def silent():
             return len(noted(begun)) == len(noted(begun, "end")) + len(noted(begun, "cancel"))
 
-        def press(kind, key, news):
+        def press(kind, key, news, first):
             driver.wait_until("the screen reader to take up the last key", orca.caught_up, timeout=30)
             # A listener's next key comes once the speech is over: a key cuts
             # what is being said, and only a cut the game made is counted.
@@ -81,7 +97,7 @@ def main():
             def found():
                 for at, text in orca.heard()[start:]:
                     w = words(text)
-                    if news(w[1:] if w[:1] == ["notification"] else w):
+                    if news(w):
                         return at, text
                 return None
 
@@ -92,10 +108,12 @@ def main():
             while sound is None and time.monotonic() < deadline:
                 for b_at, b_text in noted(begun):
                     if b_at >= at - 0.001 and words(b_text) == words(text):
-                        sound = b_at
+                        driver.wait_until("the speech to be over", silent, timeout=30)
+                        sound = news_begins(begun, b_text, b_at, first) or False  # False: no mark
                         break
                 else:
                     time.sleep(0.05)
+            sound = sound or None
             figures.setdefault(kind, []).append((at - pressed, None if sound is None else sound - pressed))
             driver.wait_until("the speech to be over", silent, timeout=30)
             if sound is not None and any(c_at >= sound and words(c_text) == words(text)
@@ -107,11 +125,12 @@ def main():
             return lambda w: w[-6:] == wanted
 
         for first, second in rolls:
-            press("R, first roll of a turn", "r", dice_news(first))
-            press("R, a later roll", "r", dice_news(second))
-            press("End to a row", "End", lambda w: w[:2] == ["would", "score"])
-            press("Space on a row", "space", lambda w: "tentative" in w)
-            press("Set Score", "s", lambda w: w[:1] == ["Upper"] and "Grand" in w)
+            press("R, first roll of a turn", "r", dice_news(first), "Dice")
+            press("R, a later roll", "r", dice_news(second), "Dice")
+            press("End to a row", "End", lambda w: any(w[i:i + 2] == ["would", "score"] for i in range(len(w))),
+                  "would")
+            press("Space on a row", "space", lambda w: "tentative" in w, "tentative")
+            press("Set Score", "s", lambda w: "Upper" in w and "Grand" in w, "Upper")
     finally:
         orca.stop()
         if game:
@@ -119,9 +138,10 @@ def main():
         if os.environ.get("PENTARO_SPEECH_DUMP"):
             for at, text in orca.heard_all():
                 print(f"said\t{at:.3f}\t{text}")
-            for kind in ("begin", "end", "cancel"):
-                for at, text in noted(begun, kind):
-                    print(f"sound-{kind}\t{at:.3f}\t{text}")
+            with open(begun) as f:
+                for line in f:
+                    at, kind, text = line.rstrip("\n").split("\t", 2)
+                    print(f"sound-{kind}\t{float(at):.3f}\t{text}")
         shutil.rmtree(scratch, ignore_errors=True)
     for kind, pairs in figures.items():
         speech = [p[0] * 1000 for p in pairs]

@@ -97,6 +97,18 @@ QString CategoryDescription(const Form1& form, int i)
     return QStringLiteral("would score %1").arg(form.WouldScore(std::int16_t(i)));
 }
 
+QString RowName(const Form1& form, int i)
+{
+    const QString caption = ToQString(form.chkScore(i).Caption);
+    if (form.StateOf(std::int16_t(i)) == RowState::Scored)
+        return caption + ", scored " + ToQString(form.lblScore(i).Tag);
+    // A tentative row keeps what it would score: the name stays as Space
+    // presses it, and its state says it is chosen.
+    if (!RolledThisTurn(form))
+        return caption;
+    return caption + QStringLiteral(", would score %1").arg(form.WouldScore(std::int16_t(i)));
+}
+
 QString BonusDescription(const Form1& form)
 {
     const BonusState state = form.Bonus();

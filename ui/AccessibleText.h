@@ -48,6 +48,9 @@ QString TurnNews(const TurnChanges& changes, const Form1& form);
 QString FaceDescription(const Form1& form, int k);
 // "would score 10", "tentative 10", "scored 10", or "not rolled yet".
 QString CategoryDescription(const Form1& form, int i);
+// A row's name, its score right after its caption: "Chance, would score 10",
+// "Chance, scored 10", or before the turn's first roll "Chance".
+QString RowName(const Form1& form, int i);
 // The bonus toggle: what pressing it would add, or that it adds nothing and
 // a Set Score would use it up; "tentative ...", "spent".
 QString BonusDescription(const Form1& form);

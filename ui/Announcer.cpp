@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <optional>
@@ -28,8 +29,10 @@ namespace {
 
 // Without announcements, a control with the Notification role that is shown
 // was spoken in 12 of 12 presses, 26 to 51 ms after the key in the median, by
-// Orca 43 (and by Orca 48, when its name changes before it shows). Orca says
-// "notification" before it. A changed name or description of the focused
+// Orca 43 (and by Orca 48, when its name changes before it shows). Orca 43
+// says "notification" before it (0.77 s at its default rate, the news's
+// first word sounding 1.4 to 1.6 s after the key), but not before one in a
+// status bar, where it takes it for the window's status line. A changed name or description of the focused
 // control was spoken in 0 of 12 by Orca 43, and the focus moved away and back
 // to make it speak took 150 to 1,100 ms and dropped news under load.
 const QString NewsName = QStringLiteral("news");
@@ -72,7 +75,10 @@ Announcer::Announcer(const Form1& form, MainWindow& window) : QObject(&window), 
     if (!HasAnnouncements()) {
         static const bool installed = (QAccessible::installFactory(NewsRole), true);
         (void)installed;
-        news_ = new QWidget(window.client());
+        auto* line = new QStatusBar(window.client());
+        line->setSizeGripEnabled(false);
+        line->setGeometry(0, 0, 0, 0);
+        news_ = new QWidget(line);
         news_->setObjectName(NewsName);
         news_->setFocusPolicy(Qt::NoFocus);
         news_->setGeometry(0, 0, 0, 0); // nothing to see: it is there to be shown to a screen reader
@@ -80,6 +86,7 @@ Announcer::Announcer(const Form1& form, MainWindow& window) : QObject(&window), 
     }
     connect(qApp, &QApplication::focusChanged, this, &Announcer::focusMoved);
     nameRoll();
+    nameRows();
     describeAll();
 }
 
@@ -119,6 +126,12 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* leavin
     // A press on the sheet: the choice it leaves down, or the one it let up.
     if (!news && (tried || withdrawn))
         news = choiceDescription(tried ? *tried : *withdrawn);
+    // Before the news: a focused row that a roll renamed is said again by
+    // Orca 48, which cuts what it is saying for it, so it goes first and the
+    // dice after it, whole. The row the focus is about to leave is renamed
+    // once it has left (settle), silently.
+    leaving_ = leaving;
+    nameRows();
     // The game's start, before the window shows, is no news: the window
     // appearing says it, and the first stop of its Tab round.
     if (news && window_.isVisible())
@@ -126,7 +139,6 @@ void Announcer::tell(const std::vector<GameEvent>& events, const QWidget* leavin
     // Before the focus moves: the control the focus lands on says its news as
     // it lands. The one it leaves changes once it has left (settle): Orca 43
     // would say its new description as it goes.
-    leaving_ = leaving;
     describeAll();
     leaving_ = nullptr;
 }
@@ -136,7 +148,26 @@ void Announcer::settle()
     nameRoll();
     if (form_.Rolling())
         return;
+    nameRows();
     describeAll();
+}
+
+// A row's score is in its name, right after its caption, so that it is heard
+// as the focus comes: Orca says a control's name, role and state before its
+// description, and "Large Straight check box not checked." took 2.4 s at its
+// default rate, a key's echo before it, while a player walking the sheet
+// with the arrows cuts each row's speech with the next key. A name is never
+// kept stale by Orca 48 (it keeps descriptions for up to 2 s), and a changed
+// name of a control away from the focus is said by neither Orca.
+void Announcer::nameRows()
+{
+    const MainWindow::Widgets& w = window_.widgets();
+    for (int i = Row::Ones; i < CategoryCount; ++i) {
+        QWidget* row = w.chkScore[std::size_t(i)];
+        const QString name = RowName(form_, i);
+        if (row != leaving_ && row->accessibleName() != name)
+            row->setAccessibleName(name);
+    }
 }
 
 // Roll's caption changes as the dice start ("Roll [2]"). Orca 48 says a new
@@ -187,13 +218,11 @@ void Announcer::describe(QWidget* w, const QString& text)
 // Roll says nothing of its own: what changes there (the dice, the totals) is
 // told as it happens, and it would be heard old as the focus comes back to it
 // at a turn's start (SaysProperty). The dice stay on the dice and the hold
-// toggles, the totals in their cells' names.
+// toggles, the rows' scores in their names, the totals in their cells' names.
 void Announcer::describeAll()
 {
     const Form1& f = form_;
     const MainWindow::Widgets& w = window_.widgets();
-    for (int i = Row::Ones; i < CategoryCount; ++i)
-        describe(w.chkScore[std::size_t(i)], CategoryDescription(f, i));
     describe(w.chkBonusPentaro, BonusDescription(f));
     for (int k = FirstDie; k <= LastDie; ++k) {
         describe(w.chkHold[std::size_t(k)], FaceDescription(f, k));

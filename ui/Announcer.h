@@ -1,8 +1,8 @@
 #pragma once
 // What the window tells assistive tools, and when: the news of each press as
 // it happens (the dice after a roll, a choice's score, the totals and the
-// turn's news after Set Score), and the description every control carries so
-// that the news can be read again. The rest of the window mirrors the model
+// turn's news after Set Score), and the names and descriptions the controls
+// carry so that the news can be read again. The rest of the window mirrors the model
 // and keeps the focus where the player put it; this is the one place that
 // knows a screen reader listens, and each rule below says what was measured
 // for it with the real Orca (43 on Qt 6.4, 48 on Qt 6.8).
@@ -50,6 +50,7 @@ private:
     void describeAll();
     void describe(QWidget* w, const QString& text);
     void nameRoll();
+    void nameRows();
     QString choiceDescription(SheetChoice choice) const;
     void send(const QString& news);
     void focusMoved(QWidget* old, QWidget* now);

@@ -34,10 +34,25 @@ def dice_text(dice):
     return "Dice: " + ", ".join(str(d) for d in dice)
 
 
+def caption_of(control):
+    """The row of the score sheet a control is, by its caption, or None: a row's name is
+    its caption, then what it scores ("Chance, would score 14")."""
+    if control.getRole() != ROLE_CHECK_BOX:
+        return None
+    return next((c for c in CATEGORIES if control.name == c or control.name.startswith(c + ", ")), None)
+
+
+def row(game, caption):
+    found = [c for c in game.controls() if caption_of(c) == caption]
+    check(len(found) == 1, f"{len(found)} rows named {caption!r}: {[c.name for c in game.controls()]}")
+    return found[0]
+
+
 def announces(game, control):
     """Where the toolkit has announcements (Qt 6.8 on), a control that can say something
-    of its own other than its name announces it as it gains the focus."""
-    return game.qt_version >= (6, 8) and control != game.roll_button()
+    of its own other than its name announces it as it gains the focus. Roll says nothing
+    more, a row says its score in its name."""
+    return game.qt_version >= (6, 8) and control != game.roll_button() and caption_of(control) is None
 
 
 def focus(game, control):
@@ -83,16 +98,11 @@ def check_dice_said(game, dice, committed):
         for name in (f"Die {k}", f"Hold die {k}"):
             said = says(game, game.control(name), restore=False)
             check(said == f"shows {face}", f"{name} says {said!r}, the die shows {face}")
-    for row, caption in enumerate(CATEGORIES):
-        said = says(game, game.control(caption, ROLE_CHECK_BOX), restore=False)
-        if row in committed:
-            if said is None:
-                continue
-            expected = f"scored {committed[row]}"
-        else:
-            expected = f"would score {score(dice, row)}"
-        check(said is not None and said.endswith(expected),
-              f"{caption} says {said!r} for {dice}; expected {expected!r}")
+    for n, caption in enumerate(CATEGORIES):
+        control = row(game, caption)
+        expected = f"{caption}, scored {committed[n]}" if n in committed else f"{caption}, would score {score(dice, n)}"
+        check(control.name == expected, f"{caption} is named {control.name!r} for {dice}; expected {expected!r}")
+        check(control.description == "", f"{caption} carries the description {control.description!r}")
     if back is not None and game.focused() != back:
         focus(game, back)
 
@@ -113,14 +123,10 @@ def roll(game, dice, lands_on=None, extra_keys=()):
     else:
         check(trail == [], f"a roll moved the focus: {trail}")
         check(game.focused() == before, "the focus left where the player put it")
-    # The dice; where the focus lands on a choice, what it says follows (Qt 6.8 on).
+    # The dice; a row the focus lands on says its score in its name.
+    driver.pump(0.3)  # anything told after them
     told = game.told_since(start)
-    wanted = [dice_text(dice)]
-    if lands_on and game.qt_version >= (6, 8):
-        wanted.append(f"would score {score(dice, 0)}")
-        driver.wait_until("the choice landed on to announce itself", lambda: len(game.told_since(start)) >= 2)
-        told = game.told_since(start)
-    check(told == wanted, f"the roll of {dice} told {told}")
+    check(told == [dice_text(dice)], f"the roll of {dice} told {told}")
     return game.focused()
 
 
@@ -161,28 +167,27 @@ def play(game):
     game.roll_button().queryComponent().grabFocus()
     driver.wait_until("Roll focused", lambda: game.focused() is not None and game.focused().name == "Roll [1]")
     start = len(game.news)
-    game.keys_then_settle(*["shift+Tab"] * 6, until=lambda: game.focused().name == "Chance", what="Chance")
-    # Chance says its score as it lands (Qt 6.8 on), a die box passed over its face.
-    if game.qt_version >= (6, 8):
-        driver.wait_until("Chance to announce itself", lambda: "would score 14" in game.told_since(start))
-        told = game.told_since(start)
-        check(told[-1] == "would score 14" and all(t in ("shows 2", "shows 6") for t in told[:-1]),
-              f"Shift+Tab from Roll to Chance told {told}")
+    game.keys_then_settle(*["shift+Tab"] * 6, until=lambda: caption_of(game.focused()) == "Chance", what="Chance")
+    # Chance says its score in its name as it lands; a die box passed over says its face (Qt 6.8 on).
+    check(game.focused().name == "Chance, would score 14", f"Chance is named {game.focused().name!r}")
+    driver.pump(0.3)
+    told = game.told_since(start)
+    check(all(t in ("shows 2", "shows 6") for t in told), f"Shift+Tab from Roll to Chance told {told}")
     start = len(game.news)
     game.keys_then_settle("space", until=lambda: game.told_since(start), what="Chance tentative")
     check(game.told_since(start) == ["tentative 14"], f"Space on Chance told {game.told_since(start)}")
-    said = says(game, game.control("Chance"))
-    check(said == "tentative 14", f"Chance says {said!r}")
+    said = row(game, "Chance").name
+    check(said == "Chance, would score 14", f"Chance is named {said!r} once chosen")
     check(game.cell("Chance score").name == "Chance score, 14", game.cell("Chance score").name)
     # Choosing 2's instead withdraws Chance (through the toggle action, as an assistive tool would).
-    twos = game.control("2's", ROLE_CHECK_BOX)
+    twos = row(game, "2's")
     start = len(game.news)
     twos.queryAction().doAction(0)
     driver.wait_until("2's told", lambda: game.told_since(start))
     driver.pump(0.3)  # anything told after it
     check(game.told_since(start) == ["tentative 8"], f"2's chosen by its action told {game.told_since(start)}")
-    said = says(game, game.control("Chance")), says(game, twos)
-    check(said == ("would score 14", "tentative 8"), f"Chance and 2's say {said}")
+    said = row(game, "Chance").name, twos.name
+    check(said == ("Chance, would score 14", "2's, would score 8"), f"Chance and 2's are named {said}")
     check(game.cell("Chance score").name == "Chance score", game.cell("Chance score").name)
     check(game.cell("2's score").name == "2's score, 8", game.cell("2's score").name)
 
@@ -194,23 +199,22 @@ def play(game):
     for cell, name in (("2's score", "2's score, 8"), ("Upper Sub Total", "Upper Sub Total, 8"),
                        ("Grand Total", "Grand Total, 8"), ("Lower Total", "Lower Total, 0")):
         check(game.cell(cell).name == name, f"cell {game.cell(cell).name!r}, expected {name!r}")
-    # Chance is shut until the next roll; where it would announce, the focus cannot reach it.
-    said = says(game, game.control("Chance"))
-    check(said == ("not rolled yet" if game.qt_version < (6, 8) else None), f"Chance says {said!r} before the roll")
+    # Chance is shut until the next roll, and says no score.
+    said = row(game, "Chance").name
+    check(said == "Chance", f"Chance is named {said!r} before the roll")
 
     # A committed row says its score; the third roll lands on the first open row with the dice.
     roll(game, [3, 1, 4, 5, 6])
     check_dice_said(game, [3, 1, 4, 5, 6], {1: 8})
     roll(game, [6, 3, 3, 6, 6])
     check_dice_said(game, [6, 3, 3, 6, 6], {1: 8})
-    landed = roll(game, [1, 1, 1, 1, 1], lands_on=(ROLE_CHECK_BOX, "1's"))
-    said = says(game, landed)
-    check(said == "would score 5", f"1's says {said!r}")
+    landed = roll(game, [1, 1, 1, 1, 1], lands_on=(ROLE_CHECK_BOX, "1's, would score 5"))
+    check(landed.description == "", f"1's carries the description {landed.description!r}")
     check(game.roll_button().name == "Score", game.roll_button().name)
     # Roll is shut now: R does nothing, and the focus stays.
     trail = game.keys_then_settle("r")
     check(trail == [], f"R after the third roll moved the focus: {trail}")
-    check(game.focused().name == "1's", "the focus left 1's")
+    check(caption_of(game.focused()) == "1's", "the focus left 1's")
 
 
 if __name__ == "__main__":

@@ -215,8 +215,9 @@ BONUS_TURN = ("Bonus turn: every row is scored, only Bonus Pentaro is left. A fi
 
 def told(news):
     """News the game tells as it happens, the focus not moving: an announcement where its
-    toolkit has them (Qt 6.8 on), else a notification, which Orca names first."""
-    return lambda announced: news + "." if announced else f"notification {news}."
+    toolkit has them (Qt 6.8 on), else a notification in the window's status line, which
+    Orca says without naming its role."""
+    return lambda announced: news + "."
 
 
 class AnyOrder(list):
@@ -241,6 +242,7 @@ class Script:
         self.held = set()
         self.rolls_left = 3
         self.focus = "die 5"  # where the focus rests: "die 5", "Roll", a hold toggle or the sheet
+        self.row = None  # the row of the sheet the focus is on, if it is on one
 
     def step(self, label, key, heard, fresh=False):
         """fresh: pressed just after Orca has emptied its cache of what it said, so that
@@ -250,15 +252,18 @@ class Script:
     def roll(self, faces):
         """R; the dice not held end on faces (a string of five digits, a held die's digit unused).
         The focus stays. Where the toolkit sends a changed name's text (Qt 6.8 on), Orca says
-        Roll's new caption when Roll has the focus, as the dice start: before them, so that
-        saying it does not cut them."""
+        Roll's new caption when Roll has the focus, as the dice start, and a row's new name
+        when a row has the focus, as the dice stop: before the dice, so that saying it does
+        not cut them."""
         before = self.dice
         self.rolls.append(faces)
         self.dice = [self.dice[k] if k + 1 in self.held else int(faces[k]) for k in range(5)]
         self.rolls_left -= 1
-        caption = f"Roll [{self.rolls_left}] {PUSH_BUTTON}."
+        caption = (f"Roll [{self.rolls_left}]" if self.rolls_left else "Score") + f" {PUSH_BUTTON}."
+        renamed = self.row_said(self.row) if self.row is not None else None
         heard = lambda in_place, focus=self.focus, dice=dice_text(self.dice): (
-            ([caption] if in_place and focus == "Roll" else []) + [told(dice)])
+            ([caption] if in_place and focus == "Roll" else []) + ([renamed] if in_place and renamed else [])
+            + [told(dice)])
         if self.rolls_left:
             self.step(f"R to {self.dice}", "r", heard)
         return heard
@@ -270,22 +275,29 @@ class Script:
                   lambda in_place: AnyOrder(heard(in_place) + [f"{name} {CHECK_BOX} not checked.", f"{says}."]))
         self.focus = "sheet"
 
+    def row_said(self, row):
+        """A row as the focus comes to it: its name, which carries its score, then its role and state."""
+        return f"{CAPTIONS[row]}, would score {score(self.dice, row)} {CHECK_BOX} not checked."
+
     def hold(self, k):
         self.held.add(k)
         self.focus = f"hold {k}"
+        self.row = None
         self.step(f"hold {k}", str(k), [f"Hold die {k} {CHECK_BOX} checked.", f"shows {self.dice[k - 1]}."])
 
     def to_row(self, key, row, fresh=False):
         self.focus = "sheet"
-        self.step(f"{key} to {CAPTIONS[row]}", key,
-                  [f"{CAPTIONS[row]} {CHECK_BOX} not checked.", f"would score {score(self.dice, row)}."], fresh)
+        self.row = row
+        self.step(f"{key} to {CAPTIONS[row]}", key, [self.row_said(row)], fresh)
 
     def to_bonus(self, key, says):
         self.focus = "sheet"
+        self.row = None
         self.step(f"{key} to the bonus", key, [f"Bonus Pentaro {CHECK_BOX} not checked.", says + "."])
 
     def choose(self, name, says):
         """Space: the choice's state, then what it now holds."""
+        self.row = None  # no roll follows a choice here
         self.step(f"Space on {name}", "space", toggled("checked", says))
 
     def withdraw(self, name, says):
@@ -294,6 +306,7 @@ class Script:
     def set_score(self, upper, lower, news=()):
         self.held.clear()
         self.focus = "Roll"
+        self.row = None
         self.rolls_left = 3
         said = ". ".join([f"Upper {upper}, Lower {lower}, Grand Total {upper + lower}", *news])
         # The totals are told, then the chosen row shuts and the focus goes to Roll.
@@ -359,6 +372,8 @@ def whole_game():
                        (FOUR_K, "55552"), (THREE_K, "66612")):
         g.roll(faces)
         g.to_row("End", row)
+        if row == CHANCE:  # R on a row: its new score, then the dice
+            g.roll("65432")
         lower += score(g.dice, row)
         g.choose(CAPTIONS[row], f"tentative {score(g.dice, row)}")
         g.set_score(upper, lower, [BONUS_TURN] if row == THREE_K else [])

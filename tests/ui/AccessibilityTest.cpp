@@ -64,7 +64,9 @@ const bool AnnouncesOnFocus = Announcer::HasAnnouncements();
 // the screen reader then says (there should be none).
 class Told : public QObject {
 public:
-    Told()
+    // renames: also the focused control's new names, which Orca 48 says
+    // again, cutting what it was saying (where there are announcements).
+    explicit Told(bool renames = false) : renames_(renames)
     {
         current_ = this;
 #if __has_include(<QAccessibleAnnouncementEvent>)
@@ -108,9 +110,12 @@ private:
             current_->news_ << static_cast<QAccessibleAnnouncementEvent*>(e)->message();
         if (e->type() == QAccessible::DescriptionChanged && e->object() == QApplication::focusWidget())
             current_->news_ << QAccessible::queryAccessibleInterface(e->object())->text(QAccessible::Description);
+        if (current_->renames_ && e->type() == QAccessible::NameChanged && e->object() == QApplication::focusWidget())
+            current_->news_ << "name: " + QAccessible::queryAccessibleInterface(e->object())->text(QAccessible::Name);
 #endif
     }
     static inline Told* current_ = nullptr;
+    const bool renames_;
     QStringList news_;
 };
 
@@ -160,6 +165,7 @@ private slots:
     void sheetKeys_data();
     void sheetKeys();
     void aChosenRowSaysItsScore();
+    void aRollRenamesTheFocusedRowBeforeItTellsTheDice();
     void aNewGameCarriesNoNewsOfTheLastOne();
     void theStartSaysTheKeys();
     void bonusTurnsAreExplained();
@@ -212,11 +218,10 @@ void AccessibilityTest::theThirdRollEndsOnTheFirstOpenChoice()
     }
     QCOMPARE(t.form.RollNumber, std::int16_t(4));
     QCOMPARE(FocusName(), QString("chkScore_1"));
-    // The choice the focus lands on says its score once, after the dice.
-    QCOMPARE(told.take(), (QStringList{"Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6"} +
-                           (AnnouncesOnFocus ? QStringList{"would score 4"} : QStringList())));
-    QCOMPARE(Description(t.w("chkScore_1")), QString("would score 4"));
-    QCOMPARE(Description(t.w("chkScore_8")), QString("would score 25"));
+    // The choice the focus lands on says its score in its name.
+    QCOMPARE(told.take(), (QStringList{"Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6", "Dice: 6, 2, 6, 2, 6"}));
+    QCOMPARE(Name(t.w("chkScore_1")), QString("2's, would score 4"));
+    QCOMPARE(Name(t.w("chkScore_8")), QString("Full house, would score 25"));
 }
 
 void AccessibilityTest::setScoreEndsOnRollWithTheTotals()
@@ -339,22 +344,27 @@ void AccessibilityTest::descriptionsFollowTheModel()
 {
     TestWindow t;
     QCOMPARE(Description(t.w("chkHold_1")), QString("blank"));
-    QCOMPARE(Description(t.w("chkScore_12")), QString("not rolled yet"));
+    QCOMPARE(Name(t.w("chkScore_12")), QString("Chance"));
     t.scriptRoll({3, 1, 4, 1, 5});
     QTest::mouseClick(t.w("cmdRoll"), Qt::LeftButton);
     const char* shows[] = {"shows 3", "shows 1", "shows 4", "shows 1", "shows 5"};
     for (int k = 1; k <= 5; ++k)
         QCOMPARE(Description(t.w("chkHold_" + QString::number(k))), QString(shows[k - 1]));
+    // A row's score is in its name, which Space leaves as it is; a row
+    // carries no description.
+    QCOMPARE(Name(t.w("chkScore_12")), QString("Chance, would score 14"));
     QTest::mouseClick(t.w("chkScore_12"), Qt::LeftButton);
-    QCOMPARE(Description(t.w("chkScore_12")), QString("tentative 14"));
+    QCOMPARE(Name(t.w("chkScore_12")), QString("Chance, would score 14"));
     QCOMPARE(Name(t.w("lblScore_12")), QString("Chance score, 14"));
     QTest::mouseClick(t.w("chkScore_0"), Qt::LeftButton); // withdraws Chance
-    QCOMPARE(Description(t.w("chkScore_12")), QString("would score 14"));
+    QCOMPARE(Name(t.w("chkScore_12")), QString("Chance, would score 14"));
     QCOMPARE(Name(t.w("lblScore_12")), QString("Chance score"));
-    QCOMPARE(Description(t.w("chkScore_0")), QString("tentative 2"));
+    QCOMPARE(Name(t.w("chkScore_0")), QString("1's, would score 2"));
     QTest::mouseClick(t.w("cmdSetScore"), Qt::LeftButton);
-    QCOMPARE(Description(t.w("chkScore_0")), QString("scored 2"));
-    QCOMPARE(Description(t.w("chkScore_12")), QString("not rolled yet"));
+    QCOMPARE(Name(t.w("chkScore_0")), QString("1's, scored 2"));
+    QCOMPARE(Name(t.w("chkScore_12")), QString("Chance"));
+    for (int i = 0; i < 13; ++i)
+        QCOMPARE(Description(t.w("chkScore_" + QString::number(i))), QString());
     QCOMPARE(Name(t.w("lblTotalScore")), QString("Grand Total, 2"));
     QCOMPARE(Name(t.w("lblTopSubScore")), QString("Upper Sub Total, 2"));
 
@@ -369,7 +379,7 @@ void AccessibilityTest::descriptionsFollowTheModel()
     QCOMPARE(Description(t.w("chkBonusPentaro")), QString("adds 100: Pentaro 150"));
     QTest::mouseClick(t.w("chkBonusPentaro"), Qt::LeftButton);
     QCOMPARE(Description(t.w("chkBonusPentaro")), QString("tentative, adds 100: Pentaro 150"));
-    QCOMPARE(Description(t.w("chkScore_11")), QString("scored 50"));
+    QCOMPARE(Name(t.w("chkScore_11")), QString("Pentaro, scored 50"));
     QCOMPARE(Name(t.w("lblScore_11")), QString("Pentaro score, 150"));
 }
 
@@ -390,10 +400,10 @@ void AccessibilityTest::aControlBackInTheFocusSaysItsNewNews()
     told.take();
     t.scriptRoll({6, 6, 6, 6, 6});
     Key(t, Qt::Key_R);
-    t.w("chkScore_12")->setFocus();
-    QCOMPARE(Description(t.w("chkScore_12")), QString("would score 26")); // the held 2, four 6's
+    t.w("chkHold_1")->setFocus();
+    QCOMPARE(Description(t.w("chkHold_1")), QString("shows 6"));
     QCOMPARE(told.take(),
-             QStringList{"Dice: 6, 2, 6, 6, 6"} + (AnnouncesOnFocus ? QStringList{"would score 26"} : QStringList()));
+             QStringList{"Dice: 6, 2, 6, 6, 6"} + (AnnouncesOnFocus ? QStringList{"shows 6"} : QStringList()));
     if (AnnouncesOnFocus) {
         for (QWidget* w : t.window.client()->findChildren<QWidget*>())
             QVERIFY2(w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
@@ -542,7 +552,7 @@ void AccessibilityTest::theFirstOpenRowSaysItsScoreExactly()
     for (const auto& roll : rolls) {
         t.scriptRoll(roll.dice);
         Key(t, Qt::Key_R);
-        QCOMPARE(Description(t.w("chkScore_1")), QString(roll.said));
+        QCOMPARE(Name(t.w("chkScore_1")), "2's, " + QString(roll.said));
     }
     QCOMPARE(FocusName(), QString("chkScore_1"));
 }
@@ -645,7 +655,7 @@ void AccessibilityTest::aChosenRowSaysItsScore()
     Told told;
     QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_Space); }), QStringList());
     QCOMPARE(told.take(), QStringList{"tentative 16"});
-    QCOMPARE(Description(t.w("chkScore_12")), QString("tentative 16"));
+    QCOMPARE(Name(t.w("chkScore_12")), QString("Chance, would score 16"));
 
     Key(t, Qt::Key_Space); // taken back
     QCOMPARE(told.take(), QStringList{"would score 16"});
@@ -656,7 +666,27 @@ void AccessibilityTest::aChosenRowSaysItsScore()
     told.take();
     Key(t, Qt::Key_Space);
     QCOMPARE(told.take(), QStringList{"tentative 0"});
-    QCOMPARE(Description(t.w("chkScore_12")), QString("would score 16"));
+    QCOMPARE(Name(t.w("chkScore_12")), QString("Chance, would score 16"));
+}
+
+// R with the focus on a row: its new score is in its name before the dice
+// are told, since Orca 48 says a renamed focused control again and would cut
+// the dice for it. Roll, away from the focus, is renamed silently.
+void AccessibilityTest::aRollRenamesTheFocusedRowBeforeItTellsTheDice()
+{
+    TestWindow t;
+    Show(t);
+    t.scriptRoll({1, 2, 3, 4, 6});
+    Key(t, Qt::Key_R);
+    Key(t, Qt::Key_End);
+    QCOMPARE(FocusName(), QString("chkScore_12"));
+    Told told(true);
+    t.scriptRoll({6, 6, 6, 6, 5});
+    Key(t, Qt::Key_R);
+    QCOMPARE(FocusName(), QString("chkScore_12"));
+    QCOMPARE(Name(t.w("chkScore_12")), QString("Chance, would score 29"));
+    QCOMPARE(told.take(), (AnnouncesOnFocus ? QStringList{"name: Chance, would score 29", "Dice: 6, 6, 6, 6, 5"}
+                                            : QStringList{"Dice: 6, 6, 6, 6, 5"}));
 }
 
 // A game that ends on a turn which earned the upper bonus, and the player
