@@ -15,8 +15,8 @@ is stuck holding a lock that the end of a process could wait for:
 A game that waits on that lock never ends: one not ended ENDS_WITHIN_S after
 the cause fails, and the time it took is printed. That it ends within a
 second is a goal for a quiet machine, measured by bench/game_end_bench.py
-(which runs these cases through end_case): on a busy one the same sound end
-has taken three seconds.
+(which runs these cases through end_case): on a busy one the same end has
+taken seconds.
 
 Usage: game_end_test.py CASE GAME
 """
@@ -29,8 +29,9 @@ import sys
 import tempfile
 import time
 
-# A game waiting on the stuck thread never ends; a busy machine's end has taken 3 s.
-ENDS_WITHIN_S = 20.0
+# A game waiting on the stuck thread never ends; on a busy machine the end has
+# taken 3 s, and 10 s with the test starved of the processor.
+ENDS_WITHIN_S = 30.0
 # How long a step of the game's own (a roll, the menu) may take to show:
 # generous, as a busy machine is slow; the step is tried again meanwhile.
 SHOWS_WITHIN_S = 20.0
