@@ -14,9 +14,8 @@ is stuck holding a lock that the end of a process could wait for:
 
 A game that waits on that lock never ends: one not ended ENDS_WITHIN_S after
 the cause fails, and the time it took is printed. That it ends within a
-second is a goal for a quiet machine, measured by bench/game_end_bench.py
-(which runs these cases through end_case): on a busy one the same end has
-taken seconds.
+second is the goal, measured by bench/game_end_bench.py (which runs these
+cases through end_case): a busy machine stretches the same end to seconds.
 
 Usage: game_end_test.py CASE GAME
 """
