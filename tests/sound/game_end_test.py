@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The game ends within a second of the cause while its sound's thread is
-stuck holding a lock that the end of a process could wait for:
+"""The game ends, with the status its way out gives, while its sound's thread
+is stuck holding a lock that the end of a process could wait for:
 
   stderr-exit     the client library's complaint about a bad line of its
   stderr-term     configuration, written to a stderr (a pipe of one page)
@@ -12,24 +12,38 @@ stuck holding a lock that the end of a process could wait for:
                   lock, which glibc 2.41 takes to flush every stream at exit.
                   Ended by the X server's death (Qt's exit(1)).
 
+A game that waits on that lock never ends: one not ended ENDS_WITHIN_S after
+the cause fails, and the time it took is printed. That it ends within a
+second is the goal, measured by bench/game_end_bench.py (which runs these
+cases through end_case): a busy machine stretches the same end to seconds.
+
 Usage: game_end_test.py CASE GAME
 """
 import fcntl
 import os
+import select
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-LIMIT_S = 1.0
+# A game waiting on the stuck thread never ends; on a busy machine the end has
+# taken 3 s, and 10 s with the test starved of the processor.
+ENDS_WITHIN_S = 30.0
+# How long a step of the game's own (a roll, the menu) may take to show:
+# generous, as a busy machine is slow; the step is tried again meanwhile.
+SHOWS_WITHIN_S = 20.0
 F_SETPIPE_SZ = 1031
-SKIP = 77
+EXPECTED = {"exit": 0, "term": 128 + signal.SIGTERM, "display": 1}
+
+
+class Failed(Exception):
+    pass
 
 
 def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
+    raise Failed(message)
 
 
 def wait_for(what, seconds=10.0):
@@ -40,6 +54,28 @@ def wait_for(what, seconds=10.0):
             return result
         time.sleep(0.02)
     return None
+
+
+def tried_until(act, shown):
+    """Does act until shown, once a second (a key the game dropped is pressed
+    again), for SHOWS_WITHIN_S at most: whether it showed."""
+    deadline = time.monotonic() + SHOWS_WITHIN_S
+    while time.monotonic() < deadline:
+        act()
+        if wait_for(shown, min(1.0, max(0.0, deadline - time.monotonic()))):
+            return True
+    return False
+
+
+def ended_within(process, seconds):
+    """The process's status once it ends, woken by its end itself (a pidfd), or
+    None when it has not ended within the seconds given."""
+    pidfd = os.pidfd_open(process.pid)
+    try:
+        ready, _, _ = select.select([pidfd], [], [], seconds)
+    finally:
+        os.close(pidfd)
+    return process.wait() if ready else None
 
 
 def start_x(work):
@@ -92,8 +128,10 @@ def fd_of(pid, path):
     return None
 
 
-def main():
-    case, game = sys.argv[1], sys.argv[2]
+def end_case(case, game):
+    """Runs CASE: the game started, its sound's thread made stuck, then ended the
+    way the case names. Its status and the seconds from the cause to its end,
+    or None and the seconds waited when it had not ended ENDS_WITHIN_S after."""
     setup, way_out = case.split("-")
     for tool in ("Xvfb", "xdotool"):
         if subprocess.run(["sh", "-c", "command -v " + tool], stdout=subprocess.DEVNULL).returncode != 0:
@@ -140,24 +178,19 @@ def main():
                  (display, found.stderr, open(os.path.join(work, "xvfb.log")).read()[-500:]))
         if xdotool("windowfocus", "--sync", window).returncode != 0:
             fail("the game's window could not be focused")
-        # Each roll reads the configuration anew (no server accepts it); a roll
-        # that has not got the thread stuck within a second is followed by another.
-        for _ in range(4):
-            xdotool("key", "r")
-            if wait_for(lambda: stuck(pid), 1.0):
-                break
-        else:
+        # Each roll reads the configuration anew (no server accepts it), and
+        # one complaint does not fill stderr's pipe: a second roll's does. A
+        # key pressed while the dice roll is dropped, so R is pressed until
+        # the thread is stuck (after the third roll it does nothing).
+        if not tried_until(lambda: xdotool("key", "r"), lambda: stuck(pid)):
             fail("the sound's thread never got stuck: nothing this test is about happened")
 
         start = time.monotonic()
         if way_out == "exit":
-            # The File menu, a window of its own; keys are dropped while the dice still roll.
+            # The File menu, a window of its own; keys are dropped while the
+            # dice still roll, and Alt+F with the menu open leaves it open.
             shown = lambda: len(xdotool("search", "--onlyvisible", "--pid", str(pid)).stdout.split()) > 1
-            for _ in range(5):
-                xdotool("key", "alt+f")
-                if wait_for(shown, 1.0):
-                    break
-            else:
+            if not tried_until(lambda: xdotool("key", "alt+f"), shown):
                 fail("the File menu did not open")
             xdotool("key", "x")
             start = time.monotonic()
@@ -165,17 +198,8 @@ def main():
             game_process.send_signal(signal.SIGTERM)
         elif way_out == "display":
             x_server.kill()
-        expected = {"exit": 0, "term": 128 + signal.SIGTERM, "display": 1}[way_out]
-        try:
-            status = game_process.wait(10)
-        except subprocess.TimeoutExpired:
-            fail("the game had not ended 10 s after its %s" % way_out)
-        took = time.monotonic() - start
-        print("%s: the game ended %.0f ms after its %s, status %d" % (case, took * 1000, way_out, status))
-        if status != expected:
-            fail("it ended with status %d, expected %d" % (status, expected))
-        if took >= LIMIT_S:
-            fail("it took more than %.0f ms to end" % (LIMIT_S * 1000))
+        status = ended_within(game_process, ENDS_WITHIN_S)
+        return status, time.monotonic() - start
     finally:
         if game_process and game_process.poll() is None:
             game_process.kill()
@@ -185,6 +209,23 @@ def main():
         for fd in kept:
             os.close(fd)
         subprocess.run(["rm", "-rf", work])
+
+
+def main():
+    case, game = sys.argv[1], sys.argv[2]
+    way_out = case.split("-")[1]
+    try:
+        status, took = end_case(case, game)
+    except Failed as failure:
+        print("FAIL: %s" % failure)
+        sys.exit(1)
+    if status is None:
+        print("FAIL: the game had not ended %.0f s after its %s" % (took, way_out))
+        sys.exit(1)
+    print("%s: the game ended %.0f ms after its %s, status %d" % (case, took * 1000, way_out, status))
+    if status != EXPECTED[way_out]:
+        print("FAIL: it ended with status %d, expected %d" % (status, EXPECTED[way_out]))
+        sys.exit(1)
 
 
 if __name__ == "__main__":
