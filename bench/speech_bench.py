@@ -80,7 +80,13 @@ def main():
         driver.wait_until("the window's first words", lambda: len(orca.heard()) >= 3, timeout=30)
 
         def silent():
-            return len(noted(begun)) == len(noted(begun, "end")) + len(noted(begun, "cancel"))
+            """The message that began last has ended or was cut (one begun before it may
+            never say so: the speech server drops what a newer message cut)."""
+            starts = noted(begun)
+            if not starts:
+                return True
+            last = starts[-1][0]
+            return any(at >= last for at, _ in noted(begun, "end") + noted(begun, "cancel"))
 
         def press(kind, key, news, first):
             driver.wait_until("the screen reader to take up the last key", orca.caught_up, timeout=30)
