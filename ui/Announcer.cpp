@@ -32,9 +32,10 @@ namespace {
 // Orca 43 (and by Orca 48, when its name changes before it shows). Orca 43
 // says "notification" before it (0.77 s at its default rate, the news's
 // first word sounding 1.4 to 1.6 s after the key), but not before one in a
-// status bar, where it takes it for the window's status line. A changed name or description of the focused
-// control was spoken in 0 of 12 by Orca 43, and the focus moved away and back
-// to make it speak took 150 to 1,100 ms and dropped news under load.
+// status bar, which it takes for the window's status line. A changed name or
+// description of the focused control was spoken in 0 of 12 by Orca 43, and
+// the focus moved away and back to make it speak took 150 to 1,100 ms and
+// dropped news under load.
 const QString NewsName = QStringLiteral("news");
 
 QAccessibleInterface* NewsRole(const QString&, QObject* object)

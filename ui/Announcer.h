@@ -2,10 +2,10 @@
 // What the window tells assistive tools, and when: the news of each press as
 // it happens (the dice after a roll, a choice's score, the totals and the
 // turn's news after Set Score), and the names and descriptions the controls
-// carry so that the news can be read again. The rest of the window mirrors the model
-// and keeps the focus where the player put it; this is the one place that
-// knows a screen reader listens, and each rule below says what was measured
-// for it with the real Orca (43 on Qt 6.4, 48 on Qt 6.8).
+// carry so that the news can be read again. The rest of the window mirrors
+// the model and keeps the focus where the player put it; this is the one
+// place that knows a screen reader listens, and each rule below says what was
+// measured for it with the real Orca (43 on Qt 6.4, 48 on Qt 6.8).
 
 #include "AccessibleText.h"
 #include "GameEvents.h"
