@@ -119,6 +119,15 @@ private:
     QStringList news_;
 };
 
+// A roll, then End: the focus on Chance, which would score 16.
+bool OnChanceAfterARoll(TestWindow& t)
+{
+    t.scriptRoll({1, 2, 3, 4, 6});
+    Key(t, Qt::Key_R);
+    Key(t, Qt::Key_End);
+    return FocusName() == "chkScore_12";
+}
+
 // A whole turn: one roll on dice, the row chosen by a click, Set Score.
 void Turn(TestWindow& t, std::array<int, 5> dice, int row)
 {
@@ -648,10 +657,7 @@ void AccessibilityTest::aChosenRowSaysItsScore()
 {
     TestWindow t;
     Show(t);
-    t.scriptRoll({1, 2, 3, 4, 6});
-    Key(t, Qt::Key_R);
-    Key(t, Qt::Key_End);
-    QCOMPARE(FocusName(), QString("chkScore_12"));
+    QVERIFY(OnChanceAfterARoll(t));
     Told told;
     QCOMPARE(FocusTrail([&] { Key(t, Qt::Key_Space); }), QStringList());
     QCOMPARE(told.take(), QStringList{"tentative 16"});
@@ -676,10 +682,7 @@ void AccessibilityTest::aRollRenamesTheFocusedRowBeforeItTellsTheDice()
 {
     TestWindow t;
     Show(t);
-    t.scriptRoll({1, 2, 3, 4, 6});
-    Key(t, Qt::Key_R);
-    Key(t, Qt::Key_End);
-    QCOMPARE(FocusName(), QString("chkScore_12"));
+    QVERIFY(OnChanceAfterARoll(t));
     Told told(true);
     t.scriptRoll({6, 6, 6, 6, 5});
     Key(t, Qt::Key_R);
