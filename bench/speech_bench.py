@@ -34,15 +34,19 @@ SECOND = ["61234", "12345", "65521", "23356", "44123", "11236", "56621", "34561"
           "66123", "21354"]
 
 
-def noted(path, what="begin"):
-    """What the speech server did, as sitecustomize.py noted it: (seconds of day, text)."""
-    out = []
+def notes(path):
+    """What the speech server did, as sitecustomize.py noted it: (seconds of day, kind, text)."""
     with open(path) as f:
         for line in f:
             at, kind, text = line.rstrip("\n").split("\t", 2)
-            if kind == what:
-                out.append((float(at), text))
-    return out
+            yield float(at), kind, text
+
+
+def noted(path, what="begin"):
+    """Those of one kind, (seconds of day, text); what ending in ":" takes every word mark
+    that begins so: Orca 43 marks a word with what follows it ("13:18", "Dice:")."""
+    return [(at, text) for at, kind, text in notes(path)
+            if kind == what or (what.endswith(":") and kind.startswith(what))]
 
 
 def news_begins(path, text, begun_at, first):
@@ -52,12 +56,7 @@ def news_begins(path, text, begun_at, first):
     found = re.search(r"\b" + re.escape(first) + r"\b", text)
     if not found or found.start() == 0 or not text[:found.start()].strip(" .,:"):
         return begun_at
-    with open(path) as f:  # Orca 43 marks a word with what follows it ("13:18", "Dice:")
-        for line in f:
-            at, kind, said = line.rstrip("\n").split("\t", 2)
-            if kind.startswith(f"mark {found.start()}:") and float(at) >= begun_at and said == text:
-                return float(at)
-    return None
+    return next((at for at, said in noted(path, f"mark {found.start()}:") if at >= begun_at and said == text), None)
 
 
 def main():
@@ -144,10 +143,8 @@ def main():
         if os.environ.get("PENTARO_SPEECH_DUMP"):
             for at, text in orca.heard_all():
                 print(f"said\t{at:.3f}\t{text}")
-            with open(begun) as f:
-                for line in f:
-                    at, kind, text = line.rstrip("\n").split("\t", 2)
-                    print(f"sound-{kind}\t{float(at):.3f}\t{text}")
+            for at, kind, text in notes(begun):
+                print(f"sound-{kind}\t{at:.3f}\t{text}")
         shutil.rmtree(scratch, ignore_errors=True)
     for kind, pairs in figures.items():
         speech = [p[0] * 1000 for p in pairs]
